@@ -1,0 +1,29 @@
+#pragma once
+// For in-process GUI test executables: link `testsupport_guimain` instead of GTest::gtest_main. Its
+// main() starts one XvfbServer for the whole process, sets DISPLAY, calls gtk_init and runs the tests.
+// The server's geometry and resolution come from the environment, set per test in CMake:
+//   TESTSUPPORT_SCREEN=1366x768x24   (default 1920x1080x24)
+//   TESTSUPPORT_DPI=120 or 96x120    (across x down; default: Xvfb's own)
+// testsupport_gui_tests(<target> [SCREEN WxHxD] [DPI N|NxM]) in tests/support/CMakeLists.txt does the
+// gtest_discover_tests call with that environment. Listing the tests (--gtest_list_tests) starts no server.
+
+#include "support/xvfb.h"
+
+#include <chrono>
+#include <functional>
+
+namespace testsupport {
+
+// The server of this process (started by the GUI main); nullptr before it starts.
+XvfbServer* guiServer();
+
+// Runs the GTK main loop's pending events, after an XSync of GDK's connection so that input sent
+// through another connection has arrived.
+void pumpEvents();
+// Pumps events until `pred` holds or the timeout passes; returns the last result of `pred`.
+bool pumpUntil(const std::function<bool()>& pred, std::chrono::milliseconds timeout);
+
+// For an executable with its own main(): start the server, set DISPLAY, gtk_init, RUN_ALL_TESTS.
+int runGuiTests(int argc, char** argv, const XvfbOptions& options);
+
+}  // namespace testsupport

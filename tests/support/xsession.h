@@ -1,0 +1,109 @@
+#pragma once
+// One Xlib connection for driving and watching an X server from a test: finding windows, reading the
+// screen back and real input through XTest (what the server delivers is indistinguishable from a
+// user's). Every input call flushes and syncs, so the server has processed it when the call returns;
+// the target program may still be handling it, so wait for its visible effect (waitUntil).
+
+#include "support/image.h"
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <X11/Xlib.h>
+
+namespace testsupport {
+
+struct CursorImage {
+    int width = 0, height = 0;
+    int xhot = 0, yhot = 0;
+    unsigned long serial = 0;      // changes whenever the displayed cursor changes
+    std::string name;              // the cursor's name when it has one (often empty)
+    std::vector<std::uint32_t> argb;  // premultiplied 0xAARRGGBB, row by row
+    bool sameImage(const CursorImage& o) const {
+        return width == o.width && height == o.height && xhot == o.xhot && yhot == o.yhot && argb == o.argb;
+    }
+};
+
+class XSession {
+public:
+    // Connects to `display` (":N"); throws std::runtime_error when it cannot, or when XTest is missing.
+    explicit XSession(const std::string& display);
+    ~XSession();
+    XSession(const XSession&) = delete;
+    XSession& operator=(const XSession&) = delete;
+
+    Display* display() const { return dpy_; }
+    Window root() const { return root_; }
+    int screenWidth() const;
+    int screenHeight() const;
+
+    // Windows. Titles match exactly, through _NET_WM_NAME (UTF-8) or WM_NAME. Top-level windows (the
+    // root's children; there is no window manager) are searched first, then the rest of the tree.
+    // With onlyViewable, windows that are not mapped (or have an unmapped ancestor) are skipped.
+    std::optional<Window> findWindow(const std::string& title, bool onlyViewable = true);
+    // Polls findWindow until it succeeds; nullopt after the timeout.
+    std::optional<Window> waitForWindow(const std::string& title, std::chrono::milliseconds timeout,
+                                        bool onlyViewable = true);
+    std::string title(Window w);
+    bool isViewable(Window w);
+    // Area inside the window's border in root coordinates (for a top-level window without a window
+    // manager this is the whole window: a GTK window's menu bar is part of it).
+    Rect geometry(Window w);
+    // Area of the window including its X border.
+    Rect outerGeometry(Window w);
+    // Direct children, bottom to top (XQueryTree order).
+    std::vector<Window> children(Window w);
+    // The deepest viewable window under root coordinates (x, y); root itself if none.
+    Window windowAt(int x, int y);
+
+    // Screen read-back (root window, so what is visible on the screen; the software cursor is not in it).
+    std::uint32_t pixel(int x, int y);  // 0xRRGGBB
+    Image grab(const Rect& area);
+    Image grabScreen();
+    // Paints the root window's background a plain colour (a known backdrop for picking tests and for
+    // telling a window's first drawing apart from the empty screen).
+    void setRootBackground(std::uint32_t rgb);
+
+    // Input through XTest. Buttons: 1 left, 2 middle, 3 right, 4/5 wheel.
+    void moveTo(int x, int y);
+    void buttonPress(unsigned button);
+    void buttonRelease(unsigned button);
+    void click(unsigned button = 1);
+    // Presses the real modifier keys of `modifiers` (ShiftMask, ControlMask, Mod1Mask = Alt, Mod4Mask),
+    // then the key, then releases in reverse order. Shift is added by itself when the keysym sits on
+    // the shifted level of its key (e.g. XK_numbersign). Throws when no key produces the keysym.
+    void keyTap(KeySym sym, unsigned modifiers = 0);
+    void keyPress(KeySym sym);
+    void keyRelease(KeySym sym);
+    // Types printable ASCII (and '\n' as Return) with keyTap per character.
+    void typeText(const std::string& text);
+    // Where the pointer is, in root coordinates.
+    void pointer(int& x, int& y);
+
+    // What a window manager does for the close box: a WM_DELETE_WINDOW client message.
+    void closeWindow(Window w);
+    // Gives the keyboard focus to the window (there is no window manager to do it).
+    void focus(Window w);
+    void raise(Window w);
+
+    // The pointer's current cursor (XFixes); nullopt when the server lacks XFixes.
+    std::optional<CursorImage> cursorImage();
+
+    // XSync; also drops queued events this connection has no use for.
+    void sync();
+
+private:
+    std::optional<Window> searchTitle(Window parent, const std::string& title, bool onlyViewable, int depth);
+    KeyCode keycodeFor(KeySym sym, bool& needsShift);
+    void fakeKey(KeyCode code, bool press);
+
+    Display* dpy_ = nullptr;
+    Window root_ = 0;
+    int screen_ = 0;
+    bool haveXFixes_ = false;
+};
+
+}  // namespace testsupport
