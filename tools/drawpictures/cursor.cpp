@@ -14,32 +14,68 @@ constexpr int kSize = 32;
 
 constexpr EyedropperSize kCursorDropper{
     .tipRadius = 1.2,
-    .taperLength = 7.0,
-    .barrelHalf = 2.9,
+    .taperLength = 7.5,
+    .barrelHalf = 3.0,
     .barrelEnd = 20.0,
-    .collarHalf = 4.6,
-    .collarLength = 3.4,
-    .bulbHalf = 4.7,
-    .length = 39.5,
+    .collarHalf = 4.7,
+    .collarLength = 3.2,
+    .bulbHalf = 4.9,
+    .length = 39.6,
     .liquidLevel = 0,
 };
 
+// The shadow falls down and to the right, as from a light at the upper left.
+const Vec kShadowOffset{1.0, 1.4};
+constexpr double kShadowAlpha = 0.42;
+
 std::size_t at(int x, int y) { return static_cast<std::size_t>(y * kSize + x); }
+
+struct Drawn {
+    std::vector<Rgba8> pixels;
+    Shape silhouette;
+    int visible;
+};
+
+// The dropper over a soft shadow that reaches `spread` pixels beyond its outline; the shadow
+// keeps the cursor visible on dark and light screens alike.
+Drawn drawPicker(double spread)
+{
+    namespace pal = palette;
+    const Vec tip{kPickerHotX + 0.5, kPickerHotY + 0.5};
+    const Vec toward{30.5, 1.5};
+    Shape outline = EyedropperOutline(tip, toward, kCursorDropper);
+    Shape shadow = [outline](Vec p) { return outline(p - kShadowOffset); };
+    Canvas canvas(kSize, kSize);
+    canvas.Fill(grow(shadow, spread), [&](Vec p) {
+        double t = std::clamp((spread - shadow(p)) / (spread + 1.0), 0.0, 1.0);
+        return rgb(0x000000, kShadowAlpha * t * t);
+    });
+    DrawEyedropper(canvas, tip, toward, kCursorDropper,
+                   {pal::glass, pal::glassEdge, pal::rubber, pal::rubberLight, pal::rubberEdge});
+    Drawn d;
+    d.silhouette = unite(outline, grow(shadow, spread));
+    d.pixels = canvas.Pixels();
+    // Slightly see-through: full coverage becomes the cursor's highest alpha.
+    for (Rgba8& p : d.pixels)
+        p.a = static_cast<std::uint8_t>((p.a * kPickerMaxAlpha + 127) / 255);
+    d.visible = static_cast<int>(std::count_if(d.pixels.begin(), d.pixels.end(), [](const Rgba8& p) { return p.a > 0; }));
+    return d;
+}
 
 } // namespace
 
 std::vector<Rgba8> DrawPickerPixels()
 {
-    namespace pal = palette;
-    Canvas canvas(kSize, kSize);
-    const Vec tip{kPickerHotX + 0.5, kPickerHotY + 0.5};
-    Shape silhouette = DrawEyedropper(canvas, tip, {30.5, 1.5}, kCursorDropper,
-                                      {pal::glass, pal::glassEdge, pal::rubber, pal::rubberLight, pal::rubberEdge});
-    std::vector<Rgba8> pixels = canvas.Pixels();
-
-    // Slightly see-through: full coverage becomes the cursor's highest alpha.
-    for (Rgba8& p : pixels)
-        p.a = static_cast<std::uint8_t>((p.a * kPickerMaxAlpha + 127) / 255);
+    // The narrowest shadow that brings the count to at least the wanted one; a fixed number of
+    // halvings keeps the result the same on every run.
+    double thin = 0.0, thick = 4.0;
+    for (int i = 0; i < 20; ++i) {
+        double mid = (thin + thick) / 2;
+        (drawPicker(mid).visible >= kPickerVisiblePixels ? thick : thin) = mid;
+    }
+    Drawn drawn = drawPicker(thick);
+    std::vector<Rgba8>& pixels = drawn.pixels;
+    const Shape& silhouette = drawn.silhouette;
 
     auto distance = [&](std::size_t i) {
         int x = static_cast<int>(i) % kSize;
@@ -52,7 +88,7 @@ std::vector<Rgba8> DrawPickerPixels()
 
     // The edge is evened out to the exact count: the faintest pixels go first, and if the
     // shape came out too small, the nearest transparent ones join it with the colour of a neighbour.
-    auto visible = static_cast<int>(std::count_if(pixels.begin(), pixels.end(), [](const Rgba8& p) { return p.a > 0; }));
+    int visible = drawn.visible;
     if (visible > kPickerVisiblePixels) {
         std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
             if (pixels[a].a != pixels[b].a)

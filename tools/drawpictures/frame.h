@@ -63,7 +63,7 @@ struct EyedropperColours {
     Colour bulbEdge;
 };
 
-// Returns the outline of everything drawn.
-Shape DrawEyedropper(Canvas& canvas, Vec tip, Vec toward, const EyedropperSize& size, const EyedropperColours& colours);
+Shape EyedropperOutline(Vec tip, Vec toward, const EyedropperSize& size);
+void DrawEyedropper(Canvas& canvas, Vec tip, Vec toward, const EyedropperSize& size, const EyedropperColours& colours);
 
 } // namespace pictures

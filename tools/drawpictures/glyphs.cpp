@@ -31,18 +31,18 @@ Paint topDown(Colour top, Colour bottom, double y0 = 0, double y1 = 16)
     return gradient({0, y0}, top, {0, y1}, bottom);
 }
 
-void drawPage(Canvas& canvas, double left, double top, double right, double bottom, double fold, int lines)
+// Pages are laid on whole pixels so their outlines and text lines stay crisp.
+void drawPage(Canvas& canvas, int left, int top, int right, int bottom, int fold, int firstLine)
 {
-    Shape page = polygon({{left, top}, {right - fold, top}, {right, top + fold}, {right, bottom}, {left, bottom}});
+    Shape page = polygon({{double(left), double(top)}, {double(right - fold), double(top)}, {double(right), double(top + fold)},
+                          {double(right), double(bottom)}, {double(left), double(bottom)}});
     canvas.FillOutlined(page, topDown(pal::paper, pal::paperShade, top, bottom), pal::paperEdge);
-    canvas.FillOutlined(polygon({{right - fold - 0.5, top}, {right - fold - 0.5, top + fold + 0.5}, {right, top + fold + 0.5}}),
-                        pal::paperShade, pal::paperEdge);
-    for (int i = 0; i < lines; ++i) {
-        double y = top + fold + 2.5 + i * 2.0;
-        if (y > bottom - 2)
-            break;
-        canvas.Fill(capsule({left + 2.5, y}, {right - 2.5, y}, 0.4), pal::ink);
-    }
+    Shape flap = polygon({{double(right - fold - 1), double(top)}, {double(right - fold - 1), double(top + fold + 1)},
+                          {double(right), double(top + fold + 1)}});
+    canvas.FillOutlined(flap, pal::paperShade, pal::paperEdge);
+    for (int y = firstLine; y < bottom - 2; y += 2)
+        canvas.Fill(roundedBox(left + 2, y, y == firstLine && y < top + fold + 2 ? right - fold - 2 : right - 2, y + 1, 0),
+                    pal::ink);
 }
 
 void drawFolderBack(Canvas& canvas, double right, double bottom)
@@ -97,7 +97,9 @@ Canvas DrawQuit()
     std::vector<Vec> corners;
     for (int i = 0; i < 8; ++i) {
         double angle = (22.5 + 45.0 * i) * std::numbers::pi / 180.0;
-        corners.push_back({8 + 7.9 * std::cos(angle), 8 + 7.9 * std::sin(angle)});
+        // flat sides on whole pixels, the whole 16 pixels across
+        double radius = 8.0 / std::cos(22.5 * std::numbers::pi / 180.0);
+        corners.push_back({8 + radius * std::cos(angle), 8 + radius * std::sin(angle)});
     }
     canvas.FillOutlined(polygon(corners), topDown(pal::red, pal::redDark, 1, 15), pal::redEdge);
     Shape cross = unite(capsule({5.2, 5.2}, {10.8, 10.8}, 1.15), capsule({10.8, 5.2}, {5.2, 10.8}, 1.15));
@@ -124,30 +126,30 @@ Canvas DrawAbout()
 Canvas DrawGlobe()
 {
     Canvas canvas(16, 16);
-    Shape disc = circle({8, 8}, 7.6);
-    canvas.FillOutlined(disc, gradient({4, 3}, rgb(0x6FB0EE), {12, 14}, pal::blueDark), pal::blueEdge);
+    Shape disc = circle({8, 8}, 7.7);
+    canvas.FillOutlined(disc, gradient({4, 3}, rgb(0x7DBBF2), {12, 14}, pal::blueDark), pal::blueEdge);
     Shape inside = grow(disc, -1.0);
-    auto ring = [](Shape s) { return [s](Vec p) { return std::abs(s(p)) - 0.45; }; };
-    Shape lines = unite(ring(ellipse({8, 8}, 3.0, 6.6)), capsule({8, 1}, {8, 15}, 0.45));
-    lines = unite(lines, capsule({1, 8}, {15, 8}, 0.45));
-    lines = unite(lines, capsule({1, 4.6}, {15, 4.6}, 0.4));
-    lines = unite(lines, capsule({1, 11.4}, {15, 11.4}, 0.4));
-    canvas.Fill(intersect(lines, inside), rgb(0xE6F2FF, 0.85));
-    canvas.Fill(intersect(circle({5.5, 5}, 3.0), inside), rgb(0xFFFFFF, 0.18));
+    Shape americas = unite(polygon({{2.5, 4}, {5, 2.3}, {7, 2.8}, {7.6, 4.4}, {6.2, 6}, {5.6, 7.6}, {4.4, 7.1}, {3, 7.2}, {1.8, 5.6}}),
+                           polygon({{5.4, 8.4}, {7.6, 8.9}, {8.2, 10.6}, {7.1, 12.6}, {6.1, 14.8}, {5.1, 13}, {5.4, 11}, {4.8, 9.5}}));
+    Shape oldWorld = polygon({{9.6, 2.3}, {12.2, 2.0}, {14.2, 3.9}, {14.8, 6.1}, {13.1, 6.6}, {11.6, 6.1}, {10.6, 7.1},
+                              {11.6, 8.0}, {13.2, 8.5}, {13.7, 10.6}, {12.1, 12.6}, {11.0, 13.8}, {10.4, 11.6},
+                              {9.4, 10.1}, {9.1, 8.5}, {9.9, 6.6}, {9.4, 5.0}, {8.9, 3.5}});
+    canvas.Fill(intersect(unite(americas, oldWorld), inside), gradient({4, 2}, rgb(0x8FD06A), {12, 14}, pal::greenDark));
+    canvas.Fill(intersect(circle({5.5, 5}, 3.2), inside), rgb(0xFFFFFF, 0.20));
     return canvas;
 }
 
 Canvas DrawPagePencil()
 {
     Canvas canvas(16, 16);
-    drawPage(canvas, 1.5, 0.5, 12.5, 15.5, 3.5, 5);
-    Frame f({5.2, 15.2}, {15.5, 4.9});
-    double half = 1.75;
+    drawPage(canvas, 2, 0, 13, 16, 4, 3);
+    Frame f({5.5, 15.3}, {15.6, 5.2});
+    double half = 1.8;
     Shape wood = polygon({f(0, 0), f(3.2, -half), f(3.2, half)});
     Shape body = f.Box(3.0, 11.0, half);
     Shape rubber = f.Box(10.8, 14.0, half, 0.8);
     canvas.FillOutlined(wood, pal::wood, pal::pencilEdge);
-    canvas.Fill(circle(f(0.7, 0), 0.75), pal::graphite);
+    canvas.Fill(circle(f(0.7, 0), 0.8), pal::graphite);
     canvas.FillOutlined(body, gradient(f(0, -half), rgb(0xF9CE70), f(0, half), pal::pencil), pal::pencilEdge);
     canvas.FillOutlined(rubber, pal::eraser, pal::eraserEdge);
     return canvas;
@@ -156,8 +158,8 @@ Canvas DrawPagePencil()
 Canvas DrawTwoPages()
 {
     Canvas canvas(16, 16);
-    drawPage(canvas, 0.5, 0.5, 10.5, 11.5, 3, 3);
-    drawPage(canvas, 5.5, 4.5, 15.5, 15.5, 3, 4);
+    drawPage(canvas, 1, 0, 11, 12, 3, 3);
+    drawPage(canvas, 5, 4, 15, 16, 3, 7);
     return canvas;
 }
 
