@@ -1,0 +1,144 @@
+#include "propstorage/fileio.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "propstorage/xmlpropstorage.h"
+
+namespace propstorage {
+namespace {
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int Get() const { return fd_; }
+    // Closing is part of writing: its error counts.
+    int Close()
+    {
+        const int result = ::close(fd_);
+        fd_ = -1;
+        return result;
+    }
+
+private:
+    int fd_;
+};
+
+bool WriteAllAt(int fd, const std::string& bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (n == 0) {
+            errno = EIO;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Space for the whole document, so a full disk or quota fails before anything changes.
+bool ReserveSpace(int fd, std::size_t length)
+{
+    if (length == 0)
+        return true;
+    while (::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(length)) != 0) {
+        if (errno == EINTR)
+            continue;
+        // Filesystems and files without preallocation are written without it.
+        return errno == EOPNOTSUPP || errno == ENOSYS || errno == ENODEV || errno == EINVAL || errno == ESPIPE;
+    }
+    return true;
+}
+
+}  // namespace
+
+FileContent ReadWholeFile(const std::string& name)
+{
+    FileContent content;
+    // Non-blocking so that a FIFO of the name does not hang the program.
+    Descriptor fd(::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (fd.Get() < 0) {
+        struct stat info;
+        if (errno == ENOENT || errno == ENOTDIR || ::stat(name.c_str(), &info) != 0)
+            return content;
+        throw EFOpenError(name);
+    }
+    struct stat info;
+    if (::fstat(fd.Get(), &info) != 0)
+        throw EFOpenError(name);
+    if (S_ISDIR(info.st_mode))
+        return content;
+    if (::flock(fd.Get(), LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+        throw EFOpenError(name);
+    content.exists = true;
+    if (S_ISREG(info.st_mode) && info.st_size > 0)
+        content.bytes.reserve(static_cast<std::size_t>(info.st_size));
+    char buffer[16384];
+    for (;;) {
+        const ssize_t n = ::read(fd.Get(), buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            if (errno == EAGAIN)
+                break;
+            throw EFOpenError(name);
+        }
+        if (n == 0)
+            break;
+        content.bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    return content;  // closing drops the lock
+}
+
+void RewriteFile(const std::string& name, const std::string& bytes, const FileContent& previous)
+{
+    constexpr int kFlags = O_WRONLY | O_CLOEXEC | O_NOCTTY;
+    bool created = false;
+    int raw = ::open(name.c_str(), kFlags);
+    if (raw < 0 && errno == ENOENT) {
+        raw = ::open(name.c_str(), kFlags | O_CREAT | O_EXCL, 0666);
+        created = raw >= 0;
+        if (raw < 0 && errno == EEXIST)
+            raw = ::open(name.c_str(), kFlags);
+    }
+    if (raw < 0)
+        throw EFCreateError(name);
+    Descriptor fd(raw);
+
+    int failure = 0;
+    if (!ReserveSpace(fd.Get(), bytes.size())) {
+        failure = errno;
+    } else if (!WriteAllAt(fd.Get(), bytes) || ::ftruncate(fd.Get(), static_cast<off_t>(bytes.size())) != 0) {
+        failure = errno;
+        // Best effort: the file held these bytes when it was loaded a moment ago.
+        if (!created && previous.exists && WriteAllAt(fd.Get(), previous.bytes))
+            (void)::ftruncate(fd.Get(), static_cast<off_t>(previous.bytes.size()));
+    }
+    if (failure == 0 && fd.Close() != 0)
+        failure = errno;
+    if (failure != 0) {
+        if (created)
+            ::unlink(name.c_str());
+        throw EWriteError(name, failure);
+    }
+}
+
+}  // namespace propstorage

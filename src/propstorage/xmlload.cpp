@@ -1,0 +1,224 @@
+#include "propstorage/xmlload.h"
+
+#include <libxml/SAX2.h>
+#include <libxml/parser.h>
+#include <libxml/parserInternals.h>
+
+#include <climits>
+#include <cstring>
+#include <mutex>
+
+#include "propstorage/xmlencoding.h"
+#include "propstorage/xmlpropstorage.h"
+
+namespace propstorage {
+namespace {
+
+struct ParseState {
+    xmlParserCtxt* context = nullptr;
+    bool failed = false;
+    int line = 0;
+    int pos = 0;
+    std::string reason;
+
+    // The first error wins; its position is where the reader stood in the file itself, also
+    // when the error arose inside an entity's text.
+    void Fail(std::string why)
+    {
+        if (failed)
+            return;
+        failed = true;
+        reason = std::move(why);
+        line = 1;
+        pos = 1;
+        if (context && context->inputNr > 0 && context->inputTab[0]) {
+            line = context->inputTab[0]->line;
+            pos = context->inputTab[0]->col;
+        }
+    }
+};
+
+// libxml2 reports through callbacks without a user pointer of ours; one parse runs at a time
+// per thread.
+thread_local ParseState* currentParse = nullptr;
+
+bool RestIsBlank(const xmlParserInput* input)
+{
+    if (!input || !input->cur || !input->end)
+        return true;
+    for (const xmlChar* c = input->cur; c < input->end; ++c)
+        if (*c != ' ' && *c != '\t' && *c != '\n' && *c != '\r')
+            return false;
+    return true;
+}
+
+std::string FirstLine(const char* message)
+{
+    if (!message)
+        return "Malformed document";
+    std::string text(message);
+    text = text.substr(0, text.find('\n'));
+    return text.empty() ? "Malformed document" : text;
+}
+
+std::string ReasonFor(const xmlError& error, const xmlParserCtxt* context)
+{
+    switch (error.code) {
+    case XML_ERR_INVALID_HEX_CHARREF:
+    case XML_ERR_INVALID_DEC_CHARREF:
+    case XML_ERR_INVALID_CHARREF:
+    case XML_ERR_INVALID_CHAR:
+    case XML_ERR_INVALID_ENCODING:
+        return "Invalid character";
+    case XML_ERR_LT_IN_ATTRIBUTE:
+        return "Character '<' is not allowed in attribute value";
+    case XML_ERR_UNKNOWN_VERSION:
+        return "Illegal version number";
+    case XML_ERR_UNSUPPORTED_ENCODING:
+        return std::string("Encoding '") + (error.str1 ? error.str1 : "") + "' is not supported";
+    case XML_ERR_DOCUMENT_EMPTY:
+        if (RestIsBlank(context->input))
+            return "Root element is missing";
+        break;
+    default:
+        break;
+    }
+    return FirstLine(error.message);
+}
+
+void OnError(void*, xmlError* error)
+{
+    ParseState* state = currentParse;
+    if (!state || !error)
+        return;
+    // Without namespace processing a colon is part of a name; prefixes need no declaration.
+    if (error->domain == XML_FROM_NAMESPACE)
+        return;
+    if (error->level == XML_ERR_WARNING) {
+        if (error->code == XML_WAR_UNKNOWN_VERSION && !(error->str1 && std::strcmp(error->str1, "1.1") == 0))
+            state->Fail("Illegal version number");
+        return;
+    }
+    state->Fail(ReasonFor(*error, state->context));
+}
+
+// The parser leaves references to declared entities in attribute values as "&name;" (and
+// writes the predefined ampersand as "&#38;"); expanding them is what we do not do.
+void OnStartElement(void* context, const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri,
+                    int namespaceCount, const xmlChar** namespaces, int attributeCount, int defaultedCount,
+                    const xmlChar** attributes)
+{
+    xmlSAX2StartElementNs(context, localName, prefix, uri, namespaceCount, namespaces, attributeCount,
+                          defaultedCount, attributes);
+    for (int i = 0; i < attributeCount; ++i) {
+        const char* value = reinterpret_cast<const char*>(attributes[5 * i + 3]);
+        const char* end = reinterpret_cast<const char*>(attributes[5 * i + 4]);
+        const std::string_view text(value, static_cast<std::size_t>(end - value));
+        std::size_t amp = text.find('&');
+        while (amp != std::string_view::npos && text.substr(amp, 5) == "&#38;")
+            amp = text.find('&', amp + 1);
+        if (amp == std::string_view::npos)
+            continue;
+        const std::size_t semicolon = text.find(';', amp);
+        const std::string name(text.substr(amp + 1, semicolon == std::string_view::npos ? 0 : semicolon - amp - 1));
+        if (currentParse)
+            currentParse->Fail("Reference to entity '" + name + "' in an attribute value is not supported");
+        xmlStopParser(static_cast<xmlParserCtxt*>(context));
+        return;
+    }
+}
+
+xmlParserInput* RefuseExternalEntity(const char*, const char*, xmlParserCtxt*)
+{
+    return nullptr;
+}
+
+xmlParserInput* NoEntityResolution(void*, const xmlChar*, const xmlChar*)
+{
+    return nullptr;
+}
+
+void NoExternalSubset(void*, const xmlChar*, const xmlChar*, const xmlChar*) {}
+
+void InitLibxml()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        xmlInitParser();
+        // This program never reads anything a document points to.
+        xmlSetExternalEntityLoader(RefuseExternalEntity);
+    });
+}
+
+struct ContextFree {
+    void operator()(xmlParserCtxt* context) const { xmlFreeParserCtxt(context); }
+};
+
+struct CurrentParse {
+    explicit CurrentParse(ParseState& state) : previous(currentParse) { currentParse = &state; }
+    ~CurrentParse() { currentParse = previous; }
+    CurrentParse(const CurrentParse&) = delete;
+    CurrentParse& operator=(const CurrentParse&) = delete;
+    ParseState* previous;
+};
+
+constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_IGNORE_ENC;
+
+}  // namespace
+
+std::string DocumentAddress(const std::string& fileName)
+{
+    return (!fileName.empty() && fileName[0] == '/' ? "file://" : "file:") + fileName;
+}
+
+XmlDocPtr ParseDocument(std::string_view bytes, const std::string& address)
+{
+    InitLibxml();
+    std::string text;
+    try {
+        text = DecodeDocument(bytes);
+    } catch (const ReadFailure& failure) {
+        throw EXMLReadError(address, failure.line, failure.pos, failure.reason);
+    }
+    if (text.empty())
+        throw EXMLReadError(address, 1, 1, "Root element is missing");
+    if (text.size() > static_cast<std::size_t>(INT_MAX))
+        throw EXMLReadError(address, 1, 1, "Document is too large");
+
+    std::unique_ptr<xmlParserCtxt, ContextFree> context(
+        xmlCreateMemoryParserCtxt(text.data(), static_cast<int>(text.size())));
+    if (!context)
+        throw std::bad_alloc();
+    xmlCtxtUseOptions(context.get(), kParseOptions);
+    xmlSAXHandler* sax = context->sax;
+    sax->serror = OnError;
+    sax->startElementNs = OnStartElement;
+    sax->resolveEntity = NoEntityResolution;
+    sax->externalSubset = NoExternalSubset;
+    // The text is UTF-8 now, whatever its declaration or first bytes say.
+    context->encoding = xmlStrdup(reinterpret_cast<const xmlChar*>("UTF-8"));
+
+    ParseState state;
+    state.context = context.get();
+    {
+        CurrentParse scope(state);
+        xmlParseDocument(context.get());
+    }
+    XmlDocPtr doc(context->myDoc);
+    context->myDoc = nullptr;
+    if (!state.failed && !context->wellFormed) {
+        const xmlError* last = xmlCtxtGetLastError(context.get());
+        state.Fail(last ? FirstLine(last->message) : "Malformed document");
+    }
+    if (state.failed)
+        throw EXMLReadError(address, state.line, state.pos, state.reason);
+
+    xmlNode* root = doc ? xmlDocGetRootElement(doc.get()) : nullptr;
+    if (!root)
+        throw EXMLReadError(address, 1, 1, "Root element is missing");
+    if (QualifiedName(root) != "CONFIG")
+        throw EXMLConfigError();
+    return doc;
+}
+
+}  // namespace propstorage

@@ -1,0 +1,36 @@
+#pragma once
+// The parts of a libxml2 tree the store works with, by qualified names.
+
+#include <libxml/tree.h>
+
+#include <memory>
+#include <new>
+#include <string>
+#include <string_view>
+
+namespace propstorage {
+
+struct XmlDocFree {
+    void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
+};
+using XmlDocPtr = std::unique_ptr<xmlDoc, XmlDocFree>;
+
+// A document holding only an empty CONFIG element.
+XmlDocPtr NewDocument();
+
+// Names as written in the file, prefix included.
+std::string QualifiedName(const xmlNode* node);
+std::string QualifiedName(const xmlAttr* attribute);
+std::string AttributeValue(const xmlAttr* attribute);
+
+// The first child element of that name, or null.
+xmlNode* FindChildElement(xmlNode* parent, std::string_view name);
+xmlAttr* FindAttribute(xmlNode* element, std::string_view name);
+
+// Appends a new empty element as the last child.
+xmlNode* AppendElement(xmlNode* parent, std::string_view name);
+
+// Sets the value as literal text: no entity references are read in it.
+void SetAttribute(xmlNode* element, xmlAttr* existing, std::string_view name, const std::string& value);
+
+}  // namespace propstorage

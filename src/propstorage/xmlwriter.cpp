@@ -1,0 +1,265 @@
+#include "propstorage/xmlwriter.h"
+
+#include <libxml/xmlsave.h>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "propstorage/textcodec.h"
+#include "propstorage/xmltree.h"
+
+namespace propstorage {
+namespace {
+
+std::string_view Text(const xmlChar* text)
+{
+    return text ? std::string_view(reinterpret_cast<const char*>(text)) : std::string_view();
+}
+
+// Escapes for element content: only what would end or break the text.
+std::string EscapeText(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const std::size_t start = pos;
+        char32_t c;
+        if (!NextUtf8(text, pos, c)) {
+            AppendUtf8(out, kReplacementChar);
+            continue;
+        }
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '\r': out += "&#xD;"; break;
+        default:
+            if (IsXml10Char(c))
+                out.append(text.substr(start, pos - start));
+        }
+    }
+    return out;
+}
+
+bool IsBlankText(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
+}
+
+bool IsInlineContent(const xmlNode* node)
+{
+    switch (node->type) {
+    case XML_TEXT_NODE:
+        return !IsBlankText(Text(node->content));
+    case XML_CDATA_SECTION_NODE:
+    case XML_ENTITY_REF_NODE:
+        return true;
+    default:
+        return false;
+    }
+}
+
+class Writer {
+public:
+    explicit Writer(const xmlDoc* doc) : doc_(doc) {}
+
+    std::string Run()
+    {
+        out_ = "<?xml version=\"";
+        out_ += Text(doc_->version) == "1.1" ? "1.1" : "1.0";
+        out_ += "\"?>";
+        for (const xmlNode* node = doc_->children; node; node = node->next)
+            Node(node, 0, true);
+        out_ += '\n';
+        return std::move(out_);
+    }
+
+private:
+    void NewLine(int level)
+    {
+        out_ += '\n';
+        out_.append(static_cast<std::size_t>(2 * level), ' ');
+    }
+
+    void Node(const xmlNode* node, int level, bool formatted)
+    {
+        if (formatted && node->type == XML_TEXT_NODE && IsBlankText(Text(node->content)))
+            return;
+        if (!IsWritten(node))
+            return;
+        if (formatted)
+            NewLine(level);
+        switch (node->type) {
+        case XML_ELEMENT_NODE:
+            Element(node, level, formatted);
+            break;
+        case XML_TEXT_NODE:
+            out_ += EscapeText(Text(node->content));
+            break;
+        case XML_CDATA_SECTION_NODE:
+            out_ += "<![CDATA[";
+            out_ += Text(node->content);
+            out_ += "]]>";
+            break;
+        case XML_ENTITY_REF_NODE:
+            out_ += '&';
+            out_ += Text(node->name);
+            out_ += ';';
+            break;
+        case XML_COMMENT_NODE:
+            out_ += "<!--";
+            out_ += Text(node->content);
+            out_ += "-->";
+            break;
+        case XML_PI_NODE:
+            out_ += "<?";
+            out_ += Text(node->name);
+            if (!Text(node->content).empty()) {
+                out_ += ' ';
+                out_ += Text(node->content);
+            }
+            out_ += "?>";
+            break;
+        case XML_DTD_NODE:
+            Dtd(node);
+            break;
+        default:
+            break;
+        }
+    }
+
+    static bool IsWritten(const xmlNode* node)
+    {
+        switch (node->type) {
+        case XML_ELEMENT_NODE:
+        case XML_TEXT_NODE:
+        case XML_CDATA_SECTION_NODE:
+        case XML_ENTITY_REF_NODE:
+        case XML_COMMENT_NODE:
+        case XML_PI_NODE:
+        case XML_DTD_NODE:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    void Element(const xmlNode* element, int level, bool formatted)
+    {
+        const std::string name = QualifiedName(element);
+        out_ += '<';
+        out_ += name;
+        Attributes(element);
+
+        bool inlineContent = !formatted;
+        bool anyChild = false;
+        for (const xmlNode* child = element->children; child; child = child->next) {
+            inlineContent = inlineContent || IsInlineContent(child);
+            if (IsWritten(child) && !(formatted && child->type == XML_TEXT_NODE && IsBlankText(Text(child->content))))
+                anyChild = true;
+        }
+        if (inlineContent)
+            anyChild = element->children != nullptr;
+        if (!anyChild) {
+            out_ += "/>";
+            return;
+        }
+        out_ += '>';
+        for (const xmlNode* child = element->children; child; child = child->next)
+            Node(child, level + 1, !inlineContent);
+        if (!inlineContent)
+            NewLine(level);
+        out_ += "</";
+        out_ += name;
+        out_ += '>';
+    }
+
+    void Attributes(const xmlNode* element)
+    {
+        std::vector<std::pair<std::string, std::string>> attributes;
+        for (const xmlNs* ns = element->nsDef; ns; ns = ns->next) {
+            std::string name = "xmlns";
+            if (ns->prefix) {
+                name += ':';
+                name += Text(ns->prefix);
+            }
+            attributes.emplace_back(std::move(name), std::string(Text(ns->href)));
+        }
+        for (const xmlAttr* attribute = element->properties; attribute; attribute = attribute->next)
+            attributes.emplace_back(QualifiedName(attribute), AttributeValue(attribute));
+        std::stable_sort(attributes.begin(), attributes.end(),
+                         [](const auto& a, const auto& b) { return AttributeNameLess(a.first, b.first); });
+        for (const auto& [name, value] : attributes) {
+            out_ += ' ';
+            out_ += name;
+            out_ += "=\"";
+            out_ += EscapeAttributeValue(value);
+            out_ += '"';
+        }
+    }
+
+    // The document type declaration with its internal subset, as libxml2 writes it.
+    void Dtd(const xmlNode* dtd)
+    {
+        xmlBuffer* buffer = xmlBufferCreate();
+        if (!buffer)
+            throw std::bad_alloc();
+        xmlNodeDump(buffer, const_cast<xmlDoc*>(doc_), const_cast<xmlNode*>(dtd), 0, 0);
+        out_.append(reinterpret_cast<const char*>(xmlBufferContent(buffer)),
+                    static_cast<std::size_t>(xmlBufferLength(buffer)));
+        xmlBufferFree(buffer);
+    }
+
+    const xmlDoc* doc_;
+    std::string out_;
+};
+
+}  // namespace
+
+std::string SerializeDocument(const xmlDoc* doc)
+{
+    return Writer(doc).Run();
+}
+
+std::string EscapeAttributeValue(std::string_view value)
+{
+    std::string out;
+    out.reserve(value.size() + 8);
+    std::size_t pos = 0;
+    while (pos < value.size()) {
+        const std::size_t start = pos;
+        char32_t c;
+        if (!NextUtf8(value, pos, c)) {
+            AppendUtf8(out, kReplacementChar);
+            continue;
+        }
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '"': out += "&quot;"; break;
+        case '\t': out += "&#x9;"; break;
+        case '\n': out += "&#xA;"; break;
+        case '\r': out += "&#xD;"; break;
+        default:
+            if (IsXml10Char(c))
+                out.append(value.substr(start, pos - start));
+        }
+    }
+    return out;
+}
+
+bool AttributeNameLess(std::string_view a, std::string_view b)
+{
+    // Pure ASCII names (all our keys) order the same in bytes as in UTF-16 code units.
+    const bool ascii = std::all_of(a.begin(), a.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }) &&
+                       std::all_of(b.begin(), b.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii)
+        return a.size() != b.size() ? a.size() < b.size() : a < b;
+    const std::u16string ua = ToUtf16(a);
+    const std::u16string ub = ToUtf16(b);
+    return ua.size() != ub.size() ? ua.size() < ub.size() : ua < ub;
+}
+
+}  // namespace propstorage
