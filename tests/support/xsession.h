@@ -12,9 +12,16 @@
 #include <string>
 #include <vector>
 
-#include <X11/Xlib.h>
+// Xlib's own types, declared without <X11/Xlib.h> so its macros (None, Bool, Status...) stay out of
+// files that include this one; include X headers after <gtest/gtest.h> when a test needs them.
+typedef struct _XDisplay Display;
+typedef unsigned long Window;
+typedef unsigned long KeySym;
 
 namespace testsupport {
+
+// Modifier masks for keyTap, equal to X's ShiftMask, ControlMask, Mod1Mask and Mod4Mask.
+enum Modifier : unsigned { Shift = 1u << 0, Control = 1u << 2, Alt = 1u << 3, Super = 1u << 6 };
 
 struct CursorImage {
     int width = 0, height = 0;
@@ -72,7 +79,7 @@ public:
     void buttonPress(unsigned button);
     void buttonRelease(unsigned button);
     void click(unsigned button = 1);
-    // Presses the real modifier keys of `modifiers` (ShiftMask, ControlMask, Mod1Mask = Alt, Mod4Mask),
+    // Presses the real modifier keys of `modifiers` (Modifier values or'ed; X's masks work too),
     // then the key, then releases in reverse order. Shift is added by itself when the keysym sits on
     // the shifted level of its key (e.g. XK_numbersign). Throws when no key produces the keysym.
     void keyTap(KeySym sym, unsigned modifiers = 0);
@@ -97,8 +104,8 @@ public:
 
 private:
     std::optional<Window> searchTitle(Window parent, const std::string& title, bool onlyViewable, int depth);
-    KeyCode keycodeFor(KeySym sym, bool& needsShift);
-    void fakeKey(KeyCode code, bool press);
+    unsigned keycodeFor(KeySym sym, bool& needsShift);
+    void fakeKey(unsigned code, bool press);
 
     Display* dpy_ = nullptr;
     Window root_ = 0;

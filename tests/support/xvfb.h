@@ -2,32 +2,37 @@
 // A private X server for one test process: its own Xvfb on a display number the server picks itself
 // (-displayfd), so parallel ctest jobs never race for a number. No window manager runs on it.
 
+#include <memory>
 #include <string>
 #include <sys/types.h>
 
 namespace testsupport {
 
+class ChildProcess;
+
 struct XvfbOptions {
     int width = 1920;
     int height = 1080;
     int depth = 24;
-    // Screen resolution in dots per inch; 0 leaves Xvfb's default. When dpiY differs from dpiX the
+    // Screen resolution in dots per inch (Xvfb's own default would be 100). When dpiY differs from dpiX the
     // screen's size in millimetres is set through RandR before the constructor returns, so every
     // client that connects afterwards (GDK reads it at connection time) sees dpiX across, dpiY down.
-    int dpiX = 0;
+    int dpiX = 96;
     int dpiY = 0;  // 0 = same as dpiX
 };
 
 // Parses "WxHxD" (or "WxH", depth 24) into width/height/depth and "N" or "NxM" into dpiX/dpiY;
-// throws std::invalid_argument on malformed text. Used for the TESTSUPPORT_SCREEN/TESTSUPPORT_DPI
-// environment variables of the GUI test main (guitest.h).
+// throws std::invalid_argument on malformed text. parseXvfbSpec takes "WxHxD[@N|@NxM]", the form of
+// the TESTSUPPORT_XVFB variable of the GUI test main (guitest.h).
 void parseScreen(const std::string& text, XvfbOptions& options);
 void parseDpi(const std::string& text, XvfbOptions& options);
+void parseXvfbSpec(const std::string& text, XvfbOptions& options);
 
 class XvfbServer {
 public:
     // Starts Xvfb with -screen 0 WxHxD [-dpi N] -nolisten tcp +extension RANDR -noreset and returns
     // once it accepts connections. Throws std::runtime_error (with the server's stderr) on failure.
+    // The server is killed when the thread that started it ends (see ChildProcess).
     explicit XvfbServer(const XvfbOptions& options = {});
     // Terminates the server (SIGTERM, then SIGKILL after 2 s) and reaps it.
     ~XvfbServer();
@@ -37,7 +42,7 @@ public:
     // ":N", ready for XOpenDisplay or a child's DISPLAY.
     const std::string& display() const { return display_; }
     int number() const { return number_; }
-    pid_t pid() const { return pid_; }
+    pid_t pid() const;
     const XvfbOptions& options() const { return options_; }
 
     // Changes the reported physical size so the resolution becomes dpiX across and dpiY down
@@ -48,8 +53,8 @@ private:
     XvfbOptions options_;
     std::string display_;
     int number_ = -1;
-    pid_t pid_ = -1;
-    std::string logPath_;
+    std::string dir_;  // scratch folder for the server's output
+    std::unique_ptr<ChildProcess> process_;
 };
 
 }  // namespace testsupport
