@@ -53,7 +53,7 @@ void drawText(Canvas& canvas, const std::string& text, int left, int top, int sc
                 if (rows[row][col] == '#')
                     for (int dy = 0; dy < scale; ++dy)
                         for (int dx = 0; dx < scale; ++dx)
-                            canvas.Plot(left + static_cast<int>(col) * scale + dx, top + static_cast<int>(row) * scale + dy, c);
+                            canvas.plot(left + static_cast<int>(col) * scale + dx, top + static_cast<int>(row) * scale + dy, c);
         left += static_cast<int>(rows[0].size()) * scale + kGap * scale;
     }
 }
@@ -70,17 +70,17 @@ void drawLabel(Canvas& canvas, const std::string& text, double left, double righ
 
 } // namespace
 
-Canvas DrawBadge()
+Canvas drawBadge()
 {
     constexpr double kWidth = 88, kHeight = 31, kSplit = 37;
     Canvas canvas(88, 31);
-    canvas.Fill(roundedBox(0, 0, kWidth, kHeight, 3.5), rgb(0x1E1E1E));
+    canvas.fill(roundedBox(0, 0, kWidth, kHeight, 3.5), rgb(0x1E1E1E));
     Shape inner = roundedBox(1, 1, kWidth - 1, kHeight - 1, 2.5);
-    canvas.Fill(intersect(inner, roundedBox(0, 0, kSplit, kHeight, 0)), gradient({0, 1}, rgb(0x626262), {0, 30}, rgb(0x383838)));
-    canvas.Fill(intersect(inner, roundedBox(kSplit + 1, 0, kWidth, kHeight, 0)),
+    canvas.fill(intersect(inner, roundedBox(0, 0, kSplit, kHeight, 0)), gradient({0, 1}, rgb(0x626262), {0, 30}, rgb(0x383838)));
+    canvas.fill(intersect(inner, roundedBox(kSplit + 1, 0, kWidth, kHeight, 0)),
                 gradient({0, 1}, rgb(0xC23A48), {0, 30}, rgb(0x8A1C2A)));
     // a soft gloss on the upper half, as on the usual 88 x 31 buttons
-    canvas.Fill(intersect(inner, roundedBox(0, 0, kWidth, 13, 0)), rgb(0xFFFFFF, 0.10));
+    canvas.fill(intersect(inner, roundedBox(0, 0, kWidth, 13, 0)), rgb(0xFFFFFF, 0.10));
     drawLabel(canvas, "MIT", 1, kSplit, 2);
     drawLabel(canvas, "LICENSE", kSplit + 1, kWidth - 1, 1);
     return canvas;

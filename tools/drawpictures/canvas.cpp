@@ -139,7 +139,7 @@ Canvas::Canvas(int width, int height)
 {
 }
 
-double Canvas::Coverage(const Shape& shape, int x, int y)
+double Canvas::coverage(const Shape& shape, int x, int y)
 {
     int inside = 0;
     for (int sy = 0; sy < kSamples; ++sy)
@@ -151,9 +151,9 @@ double Canvas::Coverage(const Shape& shape, int x, int y)
     return static_cast<double>(inside) / (kSamples * kSamples);
 }
 
-void Canvas::blend(int x, int y, Colour c, double coverage)
+void Canvas::blend(int x, int y, Colour c, double covered)
 {
-    double a = c.a * coverage;
+    double a = c.a * covered;
     if (a <= 0)
         return;
     double* px = &premultiplied_[static_cast<std::size_t>((y * width_ + x) * 4)];
@@ -163,29 +163,29 @@ void Canvas::blend(int x, int y, Colour c, double coverage)
     px[3] = a + px[3] * (1 - a);
 }
 
-void Canvas::Fill(const Shape& shape, const Paint& paint)
+void Canvas::fill(const Shape& shape, const Paint& paint)
 {
     for (int y = 0; y < height_; ++y)
         for (int x = 0; x < width_; ++x) {
-            double coverage = Coverage(shape, x, y);
-            if (coverage > 0)
-                blend(x, y, paint(Vec{x + 0.5, y + 0.5}), coverage);
+            double covered = coverage(shape, x, y);
+            if (covered > 0)
+                blend(x, y, paint(Vec{x + 0.5, y + 0.5}), covered);
         }
 }
 
-void Canvas::FillOutlined(const Shape& shape, const Paint& fill, Colour outline)
+void Canvas::fillOutlined(const Shape& shape, const Paint& inside, Colour outline)
 {
-    Fill(shape, outline);
-    Fill(grow(shape, -1.0), fill);
+    fill(shape, outline);
+    fill(grow(shape, -1.0), inside);
 }
 
-void Canvas::Plot(int x, int y, Colour c)
+void Canvas::plot(int x, int y, Colour c)
 {
     if (x >= 0 && y >= 0 && x < width_ && y < height_)
         blend(x, y, c, 1.0);
 }
 
-std::vector<Rgba8> Canvas::Pixels() const
+std::vector<Rgba8> Canvas::pixels() const
 {
     std::vector<Rgba8> out(static_cast<std::size_t>(width_ * height_));
     for (std::size_t i = 0; i < out.size(); ++i) {

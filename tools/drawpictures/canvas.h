@@ -50,26 +50,26 @@ class Canvas {
 public:
     Canvas(int width, int height);
 
-    int Width() const { return width_; }
-    int Height() const { return height_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
 
     // Fills the shape with antialiased edges: each pixel is covered by the share of its
     // sub-samples that fall inside.
-    void Fill(const Shape& shape, const Paint& paint);
-    void Fill(const Shape& shape, Colour c) { Fill(shape, solid(c)); }
-    // The shape in `outline`, its inside one pixel in from the edge in `fill`.
-    void FillOutlined(const Shape& shape, const Paint& fill, Colour outline);
-    void FillOutlined(const Shape& shape, Colour fill, Colour outline) { FillOutlined(shape, solid(fill), outline); }
+    void fill(const Shape& shape, const Paint& paint);
+    void fill(const Shape& shape, Colour c) { fill(shape, solid(c)); }
+    // The shape in `outline`, and one pixel in from its edge in `inside`.
+    void fillOutlined(const Shape& shape, const Paint& inside, Colour outline);
+    void fillOutlined(const Shape& shape, Colour inside, Colour outline) { fillOutlined(shape, solid(inside), outline); }
     // One hard-edged pixel composited over what is there.
-    void Plot(int x, int y, Colour c);
+    void plot(int x, int y, Colour c);
 
     // Coverage of one pixel by a shape, 0..1.
-    static double Coverage(const Shape& shape, int x, int y);
+    static double coverage(const Shape& shape, int x, int y);
 
-    std::vector<Rgba8> Pixels() const;
+    std::vector<Rgba8> pixels() const;
 
 private:
-    void blend(int x, int y, Colour c, double coverage);
+    void blend(int x, int y, Colour c, double covered);
 
     int width_;
     int height_;

@@ -43,18 +43,18 @@ Drawn drawPicker(double spread)
     namespace pal = palette;
     const Vec tip{kPickerHotX + 0.5, kPickerHotY + 0.5};
     const Vec toward{30.5, 1.5};
-    Shape outline = EyedropperOutline(tip, toward, kCursorDropper);
+    Shape outline = eyedropperOutline(tip, toward, kCursorDropper);
     Shape shadow = [outline](Vec p) { return outline(p - kShadowOffset); };
     Canvas canvas(kSize, kSize);
-    canvas.Fill(grow(shadow, spread), [&](Vec p) {
+    canvas.fill(grow(shadow, spread), [&](Vec p) {
         double t = std::clamp((spread - shadow(p)) / (spread + 1.0), 0.0, 1.0);
         return rgb(0x000000, kShadowAlpha * t * t);
     });
-    DrawEyedropper(canvas, tip, toward, kCursorDropper,
+    drawEyedropper(canvas, tip, toward, kCursorDropper,
                    {pal::glass, pal::glassEdge, pal::rubber, pal::rubberLight, pal::rubberEdge});
     Drawn d;
     d.silhouette = unite(outline, grow(shadow, spread));
-    d.pixels = canvas.Pixels();
+    d.pixels = canvas.pixels();
     // Slightly see-through: full coverage becomes the cursor's highest alpha.
     for (Rgba8& p : d.pixels)
         p.a = static_cast<std::uint8_t>((p.a * kPickerMaxAlpha + 127) / 255);
@@ -64,7 +64,7 @@ Drawn drawPicker(double spread)
 
 } // namespace
 
-std::vector<Rgba8> DrawPickerPixels()
+std::vector<Rgba8> drawPickerPixels()
 {
     // The narrowest shadow that brings the count to at least the wanted one; a fixed number of
     // halvings keeps the result the same on every run.

@@ -32,7 +32,7 @@ void putChunk(Bytes& out, const char (&type)[5], const Bytes& data)
     Bytes typed(type, type + 4);
     typed.insert(typed.end(), data.begin(), data.end());
     out.insert(out.end(), typed.begin(), typed.end());
-    putBe32(out, Crc32(typed.data(), typed.size()));
+    putBe32(out, crc32(typed.data(), typed.size()));
 }
 
 Bytes storedZlib(const Bytes& raw)
@@ -48,13 +48,13 @@ Bytes storedZlib(const Bytes& raw)
         out.insert(out.end(), raw.begin() + static_cast<long>(pos), raw.begin() + static_cast<long>(pos + n));
         pos += n;
     } while (pos < raw.size());
-    putBe32(out, Adler32(raw.data(), raw.size()));
+    putBe32(out, adler32(raw.data(), raw.size()));
     return out;
 }
 
 } // namespace
 
-std::uint32_t Crc32(const std::uint8_t* data, std::size_t size)
+std::uint32_t crc32(const std::uint8_t* data, std::size_t size)
 {
     static const std::array<std::uint32_t, 256> table = [] {
         std::array<std::uint32_t, 256> t{};
@@ -72,7 +72,7 @@ std::uint32_t Crc32(const std::uint8_t* data, std::size_t size)
     return c ^ 0xFFFFFFFFu;
 }
 
-std::uint32_t Adler32(const std::uint8_t* data, std::size_t size)
+std::uint32_t adler32(const std::uint8_t* data, std::size_t size)
 {
     std::uint32_t a = 1, b = 0;
     for (std::size_t i = 0; i < size; ++i) {
@@ -82,7 +82,7 @@ std::uint32_t Adler32(const std::uint8_t* data, std::size_t size)
     return (b << 16) | a;
 }
 
-Bytes EncodePng(int width, int height, const std::vector<Rgba8>& pixels)
+Bytes encodePng(int width, int height, const std::vector<Rgba8>& pixels)
 {
     if (pixels.size() != static_cast<std::size_t>(width * height))
         throw std::invalid_argument("pixel count does not match the image size");
@@ -107,7 +107,7 @@ Bytes EncodePng(int width, int height, const std::vector<Rgba8>& pixels)
     return out;
 }
 
-Bytes EncodeCursor(const std::vector<Rgba8>& pixels, int hotX, int hotY)
+Bytes encodeCursor(const std::vector<Rgba8>& pixels, int hotX, int hotY)
 {
     constexpr int kSize = 32;
     constexpr std::uint32_t kColourBytes = kSize * kSize * 4;

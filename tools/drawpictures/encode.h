@@ -11,12 +11,12 @@ using Bytes = std::vector<std::uint8_t>;
 
 // RGBA, 8 bits per channel, straight alpha. The image data goes into stored deflate blocks so the
 // file is the same bytes on every machine, whatever zlib it has.
-Bytes EncodePng(int width, int height, const std::vector<Rgba8>& pixels);
+Bytes encodePng(int width, int height, const std::vector<Rgba8>& pixels);
 
 // A one-image 32 x 32 cursor file: icon directory, bitmap header, BGRA rows bottom first, AND mask.
-Bytes EncodeCursor(const std::vector<Rgba8>& pixels, int hotX, int hotY);
+Bytes encodeCursor(const std::vector<Rgba8>& pixels, int hotX, int hotY);
 
-std::uint32_t Crc32(const std::uint8_t* data, std::size_t size);
-std::uint32_t Adler32(const std::uint8_t* data, std::size_t size);
+std::uint32_t crc32(const std::uint8_t* data, std::size_t size);
+std::uint32_t adler32(const std::uint8_t* data, std::size_t size);
 
 } // namespace pictures

@@ -25,7 +25,7 @@ struct Frame {
     Vec operator()(double u, double v) const { return origin + along * u + across * v; }
 
     // The part of the plane with u below `u`.
-    Shape Before(double u) const
+    Shape before(double u) const
     {
         Frame f = *this;
         return [f, u](Vec p) {
@@ -34,7 +34,7 @@ struct Frame {
         };
     }
 
-    Shape Box(double u0, double u1, double halfWidth, double cornerRadius = 0) const
+    Shape box(double u0, double u1, double halfWidth, double cornerRadius = 0) const
     {
         double r = cornerRadius;
         return grow(polygon({(*this)(u0 + r, -halfWidth + r), (*this)(u1 - r, -halfWidth + r),
@@ -63,7 +63,7 @@ struct EyedropperColours {
     Colour bulbEdge;
 };
 
-Shape EyedropperOutline(Vec tip, Vec toward, const EyedropperSize& size);
-void DrawEyedropper(Canvas& canvas, Vec tip, Vec toward, const EyedropperSize& size, const EyedropperColours& colours);
+Shape eyedropperOutline(Vec tip, Vec toward, const EyedropperSize& size);
+void drawEyedropper(Canvas& canvas, Vec tip, Vec toward, const EyedropperSize& size, const EyedropperColours& colours);
 
 } // namespace pictures

@@ -4,15 +4,15 @@
 
 namespace pictures {
 
-Canvas DrawIcon();
-Canvas DrawEyedropperGlyph();
-Canvas DrawOpenFolder();
-Canvas DrawFolderArrow();
-Canvas DrawQuit();
-Canvas DrawAbout();
-Canvas DrawGlobe();
-Canvas DrawPagePencil();
-Canvas DrawTwoPages();
-Canvas DrawBadge();
+Canvas drawIcon();
+Canvas drawEyedropperGlyph();
+Canvas drawOpenFolder();
+Canvas drawFolderArrow();
+Canvas drawQuit();
+Canvas drawAbout();
+Canvas drawGlobe();
+Canvas drawPagePencil();
+Canvas drawTwoPages();
+Canvas drawBadge();
 
 } // namespace pictures

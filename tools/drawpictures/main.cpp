@@ -11,21 +11,21 @@
 
 namespace pictures {
 
-std::vector<Picture> DrawAll()
+std::vector<Picture> drawAll()
 {
-    auto png = [](const Canvas& c) { return EncodePng(c.Width(), c.Height(), c.Pixels()); };
+    auto png = [](const Canvas& c) { return encodePng(c.width(), c.height(), c.pixels()); };
     return {
-        {"icon.png", png(DrawIcon())},
-        {"glyph_eyedropper.png", png(DrawEyedropperGlyph())},
-        {"glyph_openfolder.png", png(DrawOpenFolder())},
-        {"glyph_folderarrow.png", png(DrawFolderArrow())},
-        {"glyph_quit.png", png(DrawQuit())},
-        {"glyph_about.png", png(DrawAbout())},
-        {"glyph_globe.png", png(DrawGlobe())},
-        {"glyph_pagepencil.png", png(DrawPagePencil())},
-        {"glyph_twopages.png", png(DrawTwoPages())},
-        {"badge.png", png(DrawBadge())},
-        {"picker.cur", EncodeCursor(DrawPickerPixels(), kPickerHotX, kPickerHotY)},
+        {"icon.png", png(drawIcon())},
+        {"glyph_eyedropper.png", png(drawEyedropperGlyph())},
+        {"glyph_openfolder.png", png(drawOpenFolder())},
+        {"glyph_folderarrow.png", png(drawFolderArrow())},
+        {"glyph_quit.png", png(drawQuit())},
+        {"glyph_about.png", png(drawAbout())},
+        {"glyph_globe.png", png(drawGlobe())},
+        {"glyph_pagepencil.png", png(drawPagePencil())},
+        {"glyph_twopages.png", png(drawTwoPages())},
+        {"badge.png", png(drawBadge())},
+        {"picker.cur", encodeCursor(drawPickerPixels(), kPickerHotX, kPickerHotY)},
     };
 }
 
@@ -40,7 +40,7 @@ int main(int argc, char** argv)
     try {
         std::filesystem::path dir = argv[1];
         std::filesystem::create_directories(dir);
-        for (const auto& picture : pictures::DrawAll()) {
+        for (const auto& picture : pictures::drawAll()) {
             std::ofstream out(dir / picture.fileName, std::ios::binary | std::ios::trunc);
             out.write(reinterpret_cast<const char*>(picture.bytes.data()), static_cast<std::streamsize>(picture.bytes.size()));
             out.close();

@@ -13,10 +13,10 @@ struct Picture {
 };
 
 // Every picture of the program, in the order they are written.
-std::vector<Picture> DrawAll();
+std::vector<Picture> drawAll();
 
 // The cursor's picture before encoding, row by row from the top; exposed for the count rule.
-std::vector<Rgba8> DrawPickerPixels();
+std::vector<Rgba8> drawPickerPixels();
 
 constexpr int kPickerHotX = 1;
 constexpr int kPickerHotY = 30;
