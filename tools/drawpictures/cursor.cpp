@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <numeric>
-#include <utility>
+#include <stdexcept>
 
 namespace pictures {
 
@@ -69,6 +69,8 @@ std::vector<Rgba8> drawPickerPixels()
     // The narrowest shadow that brings the count to at least the wanted one; a fixed number of
     // halvings keeps the result the same on every run.
     double thin = 0.0, thick = 4.0;
+    if (drawPicker(thick).visible < kPickerVisiblePixels)
+        throw std::logic_error("the picker cursor's widest shadow is too small for its pixel count");
     for (int i = 0; i < 20; ++i) {
         double mid = (thin + thick) / 2;
         (drawPicker(mid).visible >= kPickerVisiblePixels ? thick : thin) = mid;
@@ -86,46 +88,24 @@ std::vector<Rgba8> drawPickerPixels()
     std::iota(order.begin(), order.end(), 0);
     const std::size_t hot = at(kPickerHotX, kPickerHotY);
 
-    // The edge is evened out to the exact count: the faintest pixels go first, and if the
-    // shape came out too small, the nearest transparent ones join it with the colour of a neighbour.
+    // The edge is evened out to the exact count: the faintest pixels go first, the farthest out
+    // of equally faint ones before the others.
     int visible = drawn.visible;
-    if (visible > kPickerVisiblePixels) {
-        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-            if (pixels[a].a != pixels[b].a)
-                return pixels[a].a < pixels[b].a;
-            return distance(a) > distance(b);
-        });
-        for (std::size_t i : order) {
-            if (visible == kPickerVisiblePixels)
-                break;
-            if (pixels[i].a == 0 || i == hot)
-                continue;
-            pixels[i] = {};
-            --visible;
-        }
-    } else if (visible < kPickerVisiblePixels) {
-        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return distance(a) < distance(b); });
-        std::vector<Rgba8> before = pixels;
-        for (std::size_t i : order) {
-            if (visible == kPickerVisiblePixels)
-                break;
-            if (pixels[i].a != 0)
-                continue;
-            int x = static_cast<int>(i) % kSize;
-            int y = static_cast<int>(i) / kSize;
-            Rgba8 best{};
-            for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
-                int nx = x + dx, ny = y + dy;
-                if (nx >= 0 && ny >= 0 && nx < kSize && ny < kSize && before[at(nx, ny)].a > best.a)
-                    best = before[at(nx, ny)];
-            }
-            if (best.a == 0)
-                best = {0x56, 0x68, 0x7A, 0};
-            best.a = 8;
-            pixels[i] = best;
-            ++visible;
-        }
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        if (pixels[a].a != pixels[b].a)
+            return pixels[a].a < pixels[b].a;
+        return distance(a) > distance(b);
+    });
+    for (std::size_t i : order) {
+        if (visible == kPickerVisiblePixels)
+            break;
+        if (pixels[i].a == 0 || i == hot)
+            continue;
+        pixels[i] = {};
+        --visible;
     }
+    if (visible != kPickerVisiblePixels)
+        throw std::logic_error("the picker cursor cannot reach its pixel count");
     return pixels;
 }
 

@@ -40,9 +40,10 @@ void drawPage(Canvas& canvas, int left, int top, int right, int bottom, int fold
     Shape flap = polygon({{double(right - fold - 1), double(top)}, {double(right - fold - 1), double(top + fold + 1)},
                           {double(right), double(top + fold + 1)}});
     canvas.fillOutlined(flap, pal::paperShade, pal::paperEdge);
-    for (int y = firstLine; y < bottom - 2; y += 2)
-        canvas.fill(roundedBox(left + 2, y, y == firstLine && y < top + fold + 2 ? right - fold - 2 : right - 2, y + 1, 0),
-                    pal::ink);
+    for (int y = firstLine; y < bottom - 2; y += 2) {
+        bool besideFlap = y <= top + fold + 1;
+        canvas.fill(roundedBox(left + 2, y, besideFlap ? right - fold - 2 : right - 2, y + 1, 0), pal::ink);
+    }
 }
 
 void drawFolderBack(Canvas& canvas, double right, double bottom)
