@@ -1,0 +1,157 @@
+#pragma once
+// Bitmaps kept on the X server, their pixel-readable copies, and drawing on windows.
+
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+
+#include <gdk/gdk.h>
+
+#include "colour/colour.h"
+
+struct TPoint {
+    std::int32_t X = 0;
+    std::int32_t Y = 0;
+};
+
+// Left, top, right, bottom: the right column and the bottom row lie outside.
+struct TRect {
+    std::int32_t Left = 0;
+    std::int32_t Top = 0;
+    std::int32_t Right = 0;
+    std::int32_t Bottom = 0;
+};
+
+inline TRect Rect(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom) {
+    return TRect{left, top, right, bottom};
+}
+
+class ERangeError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The screen or another drawable could not be read.
+class EInvalidGraphicOperation : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Picture or cursor data that cannot be understood.
+class EInvalidGraphic : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// One pixel as four 16-bit channels.
+struct TFPColor {
+    std::uint16_t Red = 0;
+    std::uint16_t Green = 0;
+    std::uint16_t Blue = 0;
+    std::uint16_t Alpha = 0;
+};
+
+// An image held by the X server (a pixmap); drawing it never moves pixels through this process.
+class TBitmap {
+public:
+    TBitmap() = default;
+    ~TBitmap();
+    // Copies are made on the server.
+    TBitmap(const TBitmap& other);
+    TBitmap& operator=(const TBitmap& other);
+    TBitmap(TBitmap&& other) noexcept;
+    TBitmap& operator=(TBitmap&& other) noexcept;
+
+    // The whole root window, every monitor and every window on it.
+    // Throws EInvalidGraphicOperation "Failed to get raw image from device".
+    void LoadFromScreen();
+    // The same from any X drawable (window or pixmap) of the default display.
+    void LoadFromDevice(unsigned long xDrawable);
+
+    std::int32_t Width() const { return width_; }
+    std::int32_t Height() const { return height_; }
+    int Depth() const { return depth_; }
+    bool Empty() const { return pixmap_ == nullptr; }
+    GdkPixmap* Handle() const { return pixmap_; }
+    unsigned long XPixmap() const;
+
+private:
+    void release();
+    GdkPixmap* pixmap_ = nullptr;
+    std::int32_t width_ = 0;
+    std::int32_t height_ = 0;
+    int depth_ = 0;
+};
+
+struct _XImage;
+
+// A copy of a bitmap's pixels in this process, read one by one.
+class TPixelImage {
+public:
+    // Copies the bitmap's pixels at once, through shared memory when the server offers it.
+    // Throws EInvalidGraphicOperation "Failed to get raw image from device".
+    explicit TPixelImage(const TBitmap& bitmap, bool allowSharedMemory = true);
+    ~TPixelImage();
+    TPixelImage(const TPixelImage&) = delete;
+    TPixelImage& operator=(const TPixelImage&) = delete;
+
+    std::int32_t Width() const { return width_; }
+    std::int32_t Height() const { return height_; }
+    bool SharedMemory() const { return shm_ != nullptr; }
+
+    // 16-bit channels, each holding the 8-bit value in both bytes; alpha is always 0xFFFF.
+    // Throws ERangeError for a pixel outside the image, the horizontal index checked first.
+    TFPColor Colors(std::int32_t x, std::int32_t y) const;
+
+private:
+    struct ChannelMask {
+        std::uint32_t mask = 0;
+        int shift = 0;
+        int bits = 0;
+    };
+    struct SharedSegment;
+    std::uint32_t rawPixel(std::int32_t x, std::int32_t y) const;
+    static std::uint8_t channel8(std::uint32_t pixel, const ChannelMask& m);
+
+    _XImage* image_ = nullptr;
+    SharedSegment* shm_ = nullptr;
+    std::int32_t width_ = 0;
+    std::int32_t height_ = 0;
+    bool fast32_ = false;
+    bool indexed_ = false;
+    ChannelMask red_, green_, blue_;
+    std::uint8_t palette_[256][3] = {};
+};
+
+// Brush of a canvas: the colour rectangles are filled with.
+struct TBrush {
+    TColor Color = clWhite;
+};
+
+// Drawing on a window (or pixmap); every operation runs on the X server.
+class TCanvas {
+public:
+    explicit TCanvas(GdkDrawable* drawable);
+    ~TCanvas();
+    TCanvas(const TCanvas&) = delete;
+    TCanvas& operator=(const TCanvas&) = delete;
+
+    GdkDrawable* Drawable() const { return drawable_; }
+    TBrush& Brush() { return brush_; }
+
+    // The whole bitmap at its own size with its top-left corner at (x, y).
+    void Draw(std::int32_t x, std::int32_t y, const TBitmap& bitmap);
+    // Inverts every second pixel of the rectangle's outline (exclusive or with white); drawn twice it
+    // leaves nothing behind.
+    void DrawFocusRect(const TRect& rect);
+    // Solid, in the brush's colour.
+    void FillRect(const TRect& rect);
+
+private:
+    GdkGC* gc();
+    GdkGC* xorGc();
+    GdkDrawable* drawable_ = nullptr;
+    GdkGC* gc_ = nullptr;
+    GdkGC* xorGc_ = nullptr;
+    TBrush brush_;
+};
