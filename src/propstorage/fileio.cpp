@@ -7,10 +7,14 @@
 
 #include <cerrno>
 
+#include "propstorage/xmlload.h"
 #include "propstorage/xmlpropstorage.h"
 
 namespace propstorage {
 namespace {
+
+// Settings documents are a few hundred bytes; this only stops endless sources (/dev/zero).
+constexpr std::size_t kMaxDocumentBytes = 64u << 20;
 
 class Descriptor {
 public:
@@ -104,6 +108,8 @@ FileContent ReadWholeFile(const std::string& name)
         if (n == 0)
             break;
         content.bytes.append(buffer, static_cast<std::size_t>(n));
+        if (content.bytes.size() > kMaxDocumentBytes)
+            throw EXMLReadError(DocumentAddress(name), 1, 1, "Document is too large");
     }
     return content;  // closing drops the lock
 }

@@ -15,6 +15,38 @@ bool IsXml10Char(char32_t c)
     return c <= 0x10FFFF;
 }
 
+namespace {
+
+bool IsNameStartChar(char32_t c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == ':' || c == '_' || (c >= 0xC0 && c <= 0xD6) ||
+           (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF) || (c >= 0x370 && c <= 0x37D) ||
+           (c >= 0x37F && c <= 0x1FFF) || (c >= 0x200C && c <= 0x200D) || (c >= 0x2070 && c <= 0x218F) ||
+           (c >= 0x2C00 && c <= 0x2FEF) || (c >= 0x3001 && c <= 0xD7FF) || (c >= 0xF900 && c <= 0xFDCF) ||
+           (c >= 0xFDF0 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0xEFFFF);
+}
+
+bool IsNameChar(char32_t c)
+{
+    return IsNameStartChar(c) || c == '-' || c == '.' || (c >= '0' && c <= '9') || c == 0xB7 ||
+           (c >= 0x300 && c <= 0x36F) || (c >= 0x203F && c <= 0x2040);
+}
+
+}  // namespace
+
+bool IsXmlName(std::string_view name)
+{
+    std::size_t pos = 0;
+    bool first = true;
+    while (pos < name.size()) {
+        char32_t c;
+        if (!NextUtf8(name, pos, c) || !(first ? IsNameStartChar(c) : IsNameChar(c)))
+            return false;
+        first = false;
+    }
+    return !first;
+}
+
 bool NextUtf8(std::string_view text, std::size_t& pos, char32_t& c)
 {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };

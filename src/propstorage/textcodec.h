@@ -12,6 +12,9 @@ inline constexpr char32_t kReplacementChar = 0xFFFD;
 // Code points an XML 1.0 document can hold.
 bool IsXml10Char(char32_t c);
 
+// An XML 1.0 (fifth edition) Name: what an attribute or element may be called.
+bool IsXmlName(std::string_view name);
+
 // Decodes one code point at text[pos] and advances pos. A malformed sequence (overlong,
 // surrogate, beyond U+10FFFF, truncated) yields false and advances by one byte.
 bool NextUtf8(std::string_view text, std::size_t& pos, char32_t& c);

@@ -73,6 +73,13 @@ std::vector<std::string> PathSegments(const std::string& path)
     return segments;
 }
 
+// A name that is no XML name would make a file that never loads again.
+void CheckName(const std::string& name)
+{
+    if (!IsXmlName(name))
+        throw std::invalid_argument("\"" + name + "\" is not a valid XML name");
+}
+
 // The key element, or null when it is missing and create is false.
 xmlNode* KeyElement(xmlDoc* doc, const std::string& path, bool create)
 {
@@ -82,6 +89,7 @@ xmlNode* KeyElement(xmlDoc* doc, const std::string& path, bool create)
         if (!child) {
             if (!create)
                 return nullptr;
+            CheckName(segment);
             child = AppendElement(node, segment);
         }
         node = child;
@@ -116,6 +124,7 @@ std::int32_t TXMLPropStorage::ReadInteger(const std::string& key, std::int32_t d
 void TXMLPropStorage::WriteString(const std::string& key, const std::string& value)
 {
     LoadedDocument loaded = Load(fileName_);
+    CheckName(key);
     xmlNode* element = KeyElement(loaded.doc.get(), rootNodePath_, true);
     // Compared as it would be stored: what XML cannot hold is not part of the value.
     const std::string stored = SanitizeValue(value);

@@ -1,0 +1,249 @@
+// The store and the file system: locks, permissions, modes, and writes that cannot complete.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "store_fixture.h"
+
+namespace {
+
+// Holds a flock in a child process until the returned pipe is closed.
+class LockHolder {
+public:
+    LockHolder(const std::string& path, int operation)
+    {
+        int ready[2];
+        int release[2];
+        if (::pipe(ready) != 0 || ::pipe(release) != 0)
+            throw std::runtime_error("pipe");
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(ready[0]);
+            ::close(release[1]);
+            const int fd = ::open(path.c_str(), O_RDONLY);
+            const char ok = fd >= 0 && ::flock(fd, operation) == 0 ? 'y' : 'n';
+            (void)::write(ready[1], &ok, 1);
+            char byte;
+            (void)::read(release[0], &byte, 1);
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(release[0]);
+        release_ = release[1];
+        char ok = 'n';
+        (void)::read(ready[0], &ok, 1);
+        ::close(ready[0]);
+        locked_ = ok == 'y';
+    }
+    ~LockHolder()
+    {
+        ::close(release_);
+        int status;
+        ::waitpid(pid_, &status, 0);
+    }
+    LockHolder(const LockHolder&) = delete;
+    LockHolder& operator=(const LockHolder&) = delete;
+    bool Locked() const { return locked_; }
+
+private:
+    pid_t pid_ = -1;
+    int release_ = -1;
+    bool locked_ = false;
+};
+
+TEST_F(StoreTest, ExclusiveLockElsewhereFailsTheOpen)
+{
+    const std::string path = Path("locked.cfg");
+    WriteFile(path, Golden("three_writes.cfg"));
+    TXMLPropStorage store = StoreOn("locked.cfg");
+    {
+        LockHolder holder(path, LOCK_EX);
+        ASSERT_TRUE(holder.Locked());
+        const std::string expected = "Unable to open file \"" + path + "\"";
+        const std::function<void()> operations[] = {
+            [&] { store.Restore(); },
+            [&] { store.ReadString("Color", ""); },
+            [&] { store.WriteString("Color", "#123456"); },
+        };
+        for (const auto& operation : operations) {
+            try {
+                operation();
+                ADD_FAILURE() << "opened";
+            } catch (const EFOpenError& error) {
+                EXPECT_EQ(error.what(), expected);
+            }
+        }
+    }
+    EXPECT_EQ(ReadFile(path), Golden("three_writes.cfg"));
+    EXPECT_EQ(store.ReadString("Color", ""), "#FF0000") << "works once the lock is gone";
+}
+
+TEST_F(StoreTest, SharedLockElsewhereDoesNotHinderALoad)
+{
+    const std::string path = Path("shared.cfg");
+    WriteFile(path, Golden("three_writes.cfg"));
+    LockHolder holder(path, LOCK_SH);
+    ASSERT_TRUE(holder.Locked());
+    TXMLPropStorage store = StoreOn("shared.cfg");
+    EXPECT_EQ(store.ReadString("Color", ""), "#FF0000");
+    store.WriteString("Color", "#123456");  // a write takes no lock
+    EXPECT_EQ(store.ReadString("Color", ""), "#123456");
+}
+
+TEST_F(StoreTest, UnreadableFileFailsTheOpenWithTheNameAsSet)
+{
+    WriteFile(Path("secret.cfg"), Golden("three_writes.cfg"));
+    ASSERT_EQ(::chmod(Path("secret.cfg").c_str(), 0200), 0);
+    const std::string dir = Dir();
+    const int status = RunInChild([&] {
+        DropRootInChild();
+        if (::chdir(dir.c_str()) != 0)
+            return 2;
+        TXMLPropStorage store;
+        store.SetFileName("./secret.cfg");
+        try {
+            store.ReadString("Color", "");
+        } catch (const EFOpenError& error) {
+            return std::string(error.what()) == "Unable to open file \"./secret.cfg\"" ? 0 : 3;
+        }
+        return 4;
+    });
+    EXPECT_EQ(status, 0);
+}
+
+TEST_F(StoreTest, UnwritableFolderGivesCreateErrorAndLeavesFilesAlone)
+{
+    ASSERT_EQ(::mkdir(Path("ro").c_str(), 0755), 0);
+    const std::string kept = Path("ro/kept.cfg");
+    const std::string writable = Path("ro/writable.cfg");
+    WriteFile(kept, Golden("three_writes.cfg"));
+    WriteFile(writable, Golden("three_writes.cfg"));
+    ASSERT_EQ(::chmod(kept.c_str(), 0444), 0);
+    ASSERT_EQ(::chmod(writable.c_str(), 0666), 0);
+    AgeFile(kept);
+    ASSERT_EQ(::chmod(Path("ro").c_str(), 0555), 0);
+    const std::string missing = Path("ro/new.cfg");
+
+    const int status = RunInChild([&] {
+        DropRootInChild();
+        TXMLPropStorage store;
+        store.SetFileName(missing);
+        try {
+            store.WriteString("Color", "#123456");
+            return 2;
+        } catch (const EFCreateError& error) {
+            if (std::string(error.what()) != "Unable to create file \"" + missing + "\"")
+                return 3;
+        }
+        store.SetFileName(kept);
+        try {
+            store.WriteString("Color", "#123456");
+            return 4;
+        } catch (const EFCreateError&) {
+        }
+        // A file that may be written is rewritten in place, whatever its folder allows.
+        store.SetFileName(writable);
+        store.WriteString("Color", "#123456");
+        return store.ReadString("Color", "") == "#123456" ? 0 : 5;
+    });
+    ::chmod(Path("ro").c_str(), 0755);
+    EXPECT_EQ(status, 0);
+    EXPECT_FALSE(FileExists(missing));
+    EXPECT_EQ(ReadFile(kept), Golden("three_writes.cfg"));
+    EXPECT_EQ(StatOf(kept).st_mtim.tv_sec, 946684800);
+}
+
+TEST_F(StoreTest, CreatedFileGetsReadWriteForAllLessTheUmask)
+{
+    for (const mode_t mask : {mode_t{022}, mode_t{077}, mode_t{0}}) {
+        const std::string name = "umask" + std::to_string(mask) + ".cfg";
+        const mode_t previous = ::umask(mask);
+        StoreOn(name).WriteString("Color", "#000000");
+        ::umask(previous);
+        EXPECT_EQ(StatOf(Path(name)).st_mode & 07777, 0666 & ~mask) << "umask " << std::oct << mask;
+    }
+}
+
+TEST_F(StoreTest, RewriteKeepsInodeModeAndSymbolicLink)
+{
+    const std::string target = Path("target.cfg");
+    WriteFile(target, Golden("three_writes.cfg"));
+    ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+    ASSERT_EQ(::symlink("target.cfg", Path("link.cfg").c_str()), 0);
+    const ino_t inode = StatOf(target).st_ino;
+
+    StoreOn("link.cfg").WriteString("Color", "#123456");
+
+    struct stat link;
+    ASSERT_EQ(::lstat(Path("link.cfg").c_str(), &link), 0);
+    EXPECT_TRUE(S_ISLNK(link.st_mode));
+    EXPECT_EQ(StatOf(target).st_ino, inode);
+    EXPECT_EQ(StatOf(target).st_mode & 07777, 0640u);
+    EXPECT_EQ(StoreOn("target.cfg").ReadString("Color", ""), "#123456");
+}
+
+TEST_F(StoreTest, ShorterDocumentLeavesNoTailOfTheLongerOne)
+{
+    TXMLPropStorage store = StoreOn("shrink.cfg");
+    store.WriteString("Color", std::string(300, 'x'));
+    store.WriteString("Color", "#FF0000");
+    store.WriteString("Color1", "#00FF00");
+    store.WriteString("Color1Name", "Lime & green");
+    EXPECT_EQ(ReadFile(Path("shrink.cfg")), Golden("three_writes.cfg"));
+}
+
+// RLIMIT_FSIZE makes the file system refuse bytes past the limit, like a full disk would.
+int WriteUnderSizeLimit(const std::string& path, rlim_t limit, const std::string& value, std::string& message)
+{
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0)
+        return -1;
+    const int status = RunInChild([&] {
+        ::close(pipeFds[0]);
+        ::signal(SIGXFSZ, SIG_IGN);
+        const struct rlimit rl = {limit, limit};
+        if (::setrlimit(RLIMIT_FSIZE, &rl) != 0)
+            return 2;
+        TXMLPropStorage store;
+        store.SetFileName(path);
+        try {
+            store.WriteString("Color1Name", value);
+            return 3;
+        } catch (const EWriteError& error) {
+            const std::string what = error.what();
+            (void)::write(pipeFds[1], what.data(), what.size());
+            return 0;
+        }
+    });
+    ::close(pipeFds[1]);
+    char buffer[512];
+    const ssize_t n = ::read(pipeFds[0], buffer, sizeof buffer);
+    ::close(pipeFds[0]);
+    message.assign(buffer, n > 0 ? static_cast<std::size_t>(n) : 0);
+    return status;
+}
+
+TEST_F(StoreTest, WriteThatCannotCompleteRaisesAndKeepsThePreviousFile)
+{
+    const std::string path = Path("full.cfg");
+    WriteFile(path, Golden("three_writes.cfg"));
+    std::string message;
+    EXPECT_EQ(WriteUnderSizeLimit(path, 150, std::string(200, 'n'), message), 0);
+    EXPECT_EQ(message, "Unable to write file \"" + path + "\": File too large");
+    EXPECT_EQ(ReadFile(path), Golden("three_writes.cfg"));
+}
+
+TEST_F(StoreTest, FailedFirstWriteLeavesNoFile)
+{
+    const std::string path = Path("fresh.cfg");
+    std::string message;
+    EXPECT_EQ(WriteUnderSizeLimit(path, 40, "Lime & green", message), 0);
+    EXPECT_EQ(message, "Unable to write file \"" + path + "\": File too large");
+    EXPECT_FALSE(FileExists(path));
+}
+
+}  // namespace

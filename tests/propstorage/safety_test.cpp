@@ -1,0 +1,224 @@
+// Hostile documents: nothing outside the file is read, expansion bombs and junk fail cleanly,
+// and whatever loads is written back as a document that loads to the same bytes.
+
+#include <sys/inotify.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "propstorage/xmlload.h"
+#include "propstorage/xmlwriter.h"
+#include "store_fixture.h"
+
+namespace {
+
+constexpr unsigned kReadEvents = IN_OPEN | IN_ACCESS;
+const std::string kSecret = "TOP-SECRET-BYTES";
+
+class HostileTest : public StoreTest {
+protected:
+    HostileTest()
+    {
+        WriteFile(Path("secret.txt"), kSecret);
+        WriteFile(Path("secret.dtd"), "<!ENTITY leak \"" + kSecret + "\"><!ATTLIST root Color CDATA \"" + kSecret + "\">");
+    }
+    std::string SecretText() const { return Path("secret.txt"); }
+    std::string SecretDtd() const { return Path("secret.dtd"); }
+};
+
+TEST_F(HostileTest, OutsideFilesAreNeverRead)
+{
+    struct Case {
+        const char* what;
+        std::string document;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"external entity in an attribute",
+         "<!DOCTYPE CONFIG [<!ENTITY x SYSTEM \"file://" + SecretText() + "\">]><CONFIG><root Color=\"&x;\"/></CONFIG>",
+         false},
+        {"external entity in content",
+         "<!DOCTYPE CONFIG [<!ENTITY x SYSTEM \"" + SecretText() + "\">]><CONFIG><root Color=\"c\"/><v>&x;</v></CONFIG>",
+         true},
+        {"external document type", "<!DOCTYPE CONFIG SYSTEM \"" + SecretDtd() + "\"><CONFIG><root/></CONFIG>", true},
+        {"external parameter entity",
+         "<!DOCTYPE CONFIG [<!ENTITY % p SYSTEM \"" + SecretDtd() + "\"> %p;]><CONFIG><root/></CONFIG>", true},
+        {"XInclude", "<CONFIG xmlns:xi=\"http://www.w3.org/2001/XInclude\"><xi:include href=\"" + SecretText() +
+                         "\" parse=\"text\"/><root/></CONFIG>",
+         true},
+        {"network entity",
+         "<!DOCTYPE CONFIG [<!ENTITY x SYSTEM \"http://127.0.0.1:9/x\">]><CONFIG><root/><v>&x;</v></CONFIG>", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile(Path("hostile.cfg"), c.document);
+        AccessWatch text(SecretText());
+        AccessWatch dtd(SecretDtd());
+        TXMLPropStorage store = StoreOn("hostile.cfg");
+        if (c.loads) {
+            EXPECT_EQ(store.ReadString("Color", "default").find(kSecret), std::string::npos);
+            EXPECT_EQ(store.ReadString("leak", "default"), "default");
+            store.WriteString("Written", "yes");
+            EXPECT_EQ(ReadFile(Path("hostile.cfg")).find(kSecret), std::string::npos);
+            EXPECT_EQ(store.ReadString("Written", ""), "yes");
+        } else {
+            EXPECT_THROW(store.Restore(), EXMLReadError);
+        }
+        EXPECT_EQ(text.Events() & kReadEvents, 0u);
+        EXPECT_EQ(dtd.Events() & kReadEvents, 0u);
+    }
+}
+
+TEST_F(HostileTest, ExternalEntityReferenceIsWrittenBackAsAReference)
+{
+    const std::string document =
+        "<!DOCTYPE CONFIG [<!ENTITY x SYSTEM \"" + SecretText() + "\">]><CONFIG><root/><v>&x;</v></CONFIG>";
+    WriteFile(Path("ref.cfg"), document);
+    StoreOn("ref.cfg").WriteString("Color", "#000000");
+    EXPECT_EQ(ReadFile(Path("ref.cfg")), "<?xml version=\"1.0\"?>\n<!DOCTYPE CONFIG [\n<!ENTITY x SYSTEM \"" +
+                                             SecretText() +
+                                             "\">\n]>\n<CONFIG>\n  <root Color=\"#000000\"/>\n  <v>&x;</v>\n</CONFIG>\n");
+}
+
+TEST_F(StoreTest, DeclaredEntitiesAreNotExpandedInValues)
+{
+    WriteFile(Path("e.cfg"), "<!DOCTYPE CONFIG [<!ENTITY e \"hello\">]>\n<CONFIG><root Color=\"x&e;y\"/></CONFIG>");
+    try {
+        StoreOn("e.cfg").Restore();
+        FAIL() << "loaded";
+    } catch (const EXMLReadError& error) {
+        EXPECT_EQ(std::string(error.what()), "In 'file://" + Path("e.cfg") +
+                                                 "' (line 2 pos 28): Reference to entity 'e' in an attribute value "
+                                                 "is not supported");
+    }
+}
+
+std::string LaughsDeclarations(int levels)
+{
+    std::string doc = "<?xml version=\"1.0\"?>\n<!DOCTYPE CONFIG [\n<!ENTITY l0 \"lollollollollollollollollollol\">\n";
+    for (int i = 1; i <= levels; ++i) {
+        doc += "<!ENTITY l" + std::to_string(i) + " \"";
+        for (int j = 0; j < 10; ++j)
+            doc += "&l" + std::to_string(i - 1) + ";";
+        doc += "\">\n";
+    }
+    return doc + "]>\n";
+}
+
+TEST_F(StoreTest, ExpansionBombsFailInsteadOfExpanding)
+{
+    std::string quadratic = "<!DOCTYPE CONFIG [<!ENTITY big \"" + std::string(50000, 'a') + "\">]><CONFIG><root Color=\"";
+    for (int i = 0; i < 20000; ++i)
+        quadratic += "&big;";
+    quadratic += "\"/></CONFIG>";
+    const std::pair<const char*, std::string> bombs[] = {
+        {"billion laughs in an attribute", LaughsDeclarations(10) + "<CONFIG><root Color=\"&l10;\"/></CONFIG>"},
+        {"billion laughs in content", LaughsDeclarations(10) + "<CONFIG><root/>&l10;</CONFIG>"},
+        {"quadratic blowup", quadratic},
+        {"recursive entities", "<!DOCTYPE CONFIG [<!ENTITY a \"&b;\"><!ENTITY b \"&a;\">]><CONFIG>&a;</CONFIG>"},
+    };
+    for (const auto& [what, document] : bombs) {
+        SCOPED_TRACE(what);
+        WriteFile(Path("bomb.cfg"), document);
+        EXPECT_THROW(StoreOn("bomb.cfg").ReadString("Color", ""), EXMLReadError);
+    }
+}
+
+std::uint64_t Next(std::uint64_t& state)
+{
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+}
+
+TEST_F(StoreTest, LargeJunkAndDeepNestingFailCleanly)
+{
+    std::uint64_t seed = 0x9E3779B97F4A7C15ull;
+    std::string junk(10u << 20, '\0');
+    for (char& c : junk)
+        c = static_cast<char>(Next(seed));
+    const std::pair<const char*, std::string> documents[] = {
+        {"random bytes", junk},
+        {"junk after a start", "<CONFIG><root Color=\"" + junk},
+        {"endless value", "<CONFIG><root Color=\"" + std::string(10u << 20, 'v')},
+        {"deep nesting", [] {
+             std::string deep = "<CONFIG>";
+             for (int i = 0; i < 100000; ++i)
+                 deep += "<a>";
+             return deep;
+         }()},
+    };
+    for (const auto& [what, document] : documents) {
+        SCOPED_TRACE(what);
+        WriteFile(Path("junk.cfg"), document);
+        EXPECT_THROW(StoreOn("junk.cfg").Restore(), EXMLReadError);
+    }
+}
+
+// Documents that load are written so that they load again and write the same bytes; nothing
+// that fails to load crashes, hangs or leaks (the sanitizer build runs this too).
+TEST(MutatedDocuments, LoadFailsCleanlyOrRoundTrips)
+{
+    const std::vector<std::string> seeds = {
+        Golden("three_writes.cfg"),
+        Golden("factory_settings.cfg"),
+        "<?xml version=\"1.1\" encoding=\"latin1\"?><CONFIG><!-- c --><root a=\"\xE4\"/><?pi x?></CONFIG>",
+        "<!DOCTYPE CONFIG [<!ENTITY e \"v\"><!ATTLIST root a CDATA #IMPLIED>]><CONFIG><x>t&e;<![CDATA[<]]></x>"
+        "<root b='&#x9;&amp;'/></CONFIG>",
+        "\xEF\xBB\xBF<CONFIG xmlns:p=\"urn:p\"><p:root p:a=\"1\"/><root/><root z=\"2\"/></CONFIG>",
+        Utf16("<?xml version=\"1.0\" encoding=\"UTF-16\"?><CONFIG><root a=\"\xF0\x9F\x8E\xA8\"/></CONFIG>", false),
+    };
+    const std::vector<std::string> tokens = {
+        "<", ">", "&", "\"", "'", "=", "&amp;", "&#0;", "&#x1;", "&#xD800;", "&#65;", "<!--", "-->", "<![CDATA[",
+        "]]>", "<!DOCTYPE CONFIG [<!ENTITY e \"x&e2;\"><!ENTITY e2 \"y\">]>", "&e;", "<?pi ?>", "<?xml ",
+        "\xC3", "\xFF\xFE", "\xEF\xBB\xBF", std::string(1, '\0'), "\r\n", "\t", " encoding=\"latin1\"",
+        " version=\"1.1\"", " xmlns:a=\"u\"", "a:", "<root/>", "</root>", "<CONFIG>", "</CONFIG>", "<root a=\"1\" a=\"2\"/>",
+        "\xF0\x9F\x8E\xA8", "\xEF\xBF\xBE", "%", "<!ENTITY % p \"\">", "<!ATTLIST root q CDATA \"d\">",
+    };
+    std::uint64_t state = 0x2545F4914F6CDD1Dull;
+    int loaded = 0;
+    const std::string address = "file:mutated.cfg";
+    for (int round = 0; round < 20000; ++round) {
+        std::string doc = seeds[Next(state) % seeds.size()];
+        const int mutations = 1 + static_cast<int>(Next(state) % 4);
+        for (int m = 0; m < mutations; ++m) {
+            const std::size_t at = doc.empty() ? 0 : Next(state) % (doc.size() + 1);
+            const std::size_t length = 1 + Next(state) % 16;
+            switch (Next(state) % 5) {
+            case 0:
+                if (at < doc.size())
+                    doc[at] = static_cast<char>(Next(state));
+                break;
+            case 1:
+                doc.insert(at, tokens[Next(state) % tokens.size()]);
+                break;
+            case 2:
+                doc.erase(at, length);
+                break;
+            case 3:
+                doc.insert(at, doc.substr(at, length));
+                break;
+            default:
+                doc.resize(at);
+                break;
+            }
+        }
+        propstorage::XmlDocPtr parsed;
+        try {
+            parsed = propstorage::ParseDocument(doc, address);
+        } catch (const EXMLReadError&) {
+            continue;
+        } catch (const EXMLConfigError&) {
+            continue;
+        }
+        ++loaded;
+        const std::string written = propstorage::SerializeDocument(parsed.get());
+        propstorage::XmlDocPtr again;
+        ASSERT_NO_THROW(again = propstorage::ParseDocument(written, address)) << "round " << round << "\n" << written;
+        ASSERT_EQ(propstorage::SerializeDocument(again.get()), written) << "round " << round;
+    }
+    EXPECT_GT(loaded, 500) << "the mutations should leave many documents loadable";
+}
+
+}  // namespace

@@ -1,0 +1,168 @@
+#include "store_fixture.h"
+
+#include <fcntl.h>
+#include <ftw.h>
+#include <sys/inotify.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "propstorage/textcodec.h"
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw std::runtime_error("cannot read " + path);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+void WriteFile(const std::string& path, std::string_view bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out)
+        throw std::runtime_error("cannot write " + path);
+}
+
+bool FileExists(const std::string& path)
+{
+    struct stat info;
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+struct stat StatOf(const std::string& path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        throw std::runtime_error("cannot stat " + path);
+    return info;
+}
+
+void AgeFile(const std::string& path)
+{
+    const struct timespec times[2] = {{946684800, 0}, {946684800, 0}};
+    if (::utimensat(AT_FDCWD, path.c_str(), times, 0) != 0)
+        throw std::runtime_error("cannot set times of " + path);
+}
+
+std::string Golden(const std::string& name)
+{
+    return ReadFile(std::string(TINTLIFTER_PROPSTORAGE_DATA) + "/" + name);
+}
+
+std::string Utf16(std::string_view utf8, bool bigEndian)
+{
+    const std::u16string units = propstorage::ToUtf16(utf8);
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (char16_t unit : units) {
+        const char high = static_cast<char>(unit >> 8);
+        const char low = static_cast<char>(unit & 0xFF);
+        bytes += bigEndian ? high : low;
+        bytes += bigEndian ? low : high;
+    }
+    return bytes;
+}
+
+int RunInChild(const std::function<int()>& body)
+{
+    const pid_t pid = ::fork();
+    if (pid < 0)
+        throw std::runtime_error("fork failed");
+    if (pid == 0) {
+        int code = 99;
+        try {
+            code = body();
+        } catch (...) {
+            code = 98;
+        }
+        ::_exit(code);
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(status))
+        return WEXITSTATUS(status);
+    return 128 + WTERMSIG(status);
+}
+
+void DropRootInChild()
+{
+    if (::geteuid() != 0)
+        return;
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+        ::_exit(97);
+}
+
+AccessWatch::AccessWatch(const std::string& path) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+{
+    if (fd_ < 0 || ::inotify_add_watch(fd_, path.c_str(), IN_ALL_EVENTS) < 0)
+        throw std::runtime_error("cannot watch " + path);
+}
+
+AccessWatch::~AccessWatch()
+{
+    ::close(fd_);
+}
+
+unsigned AccessWatch::Events()
+{
+    unsigned mask = 0;
+    alignas(struct inotify_event) char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd_, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        for (ssize_t offset = 0; offset < n;) {
+            const auto* event = reinterpret_cast<const struct inotify_event*>(buffer + offset);
+            mask |= event->mask;
+            offset += static_cast<ssize_t>(sizeof(struct inotify_event) + event->len);
+        }
+    }
+    return mask;
+}
+
+ChangeDirectory::ChangeDirectory(const std::string& path)
+{
+    char buffer[4096];
+    if (!::getcwd(buffer, sizeof buffer) || ::chdir(path.c_str()) != 0)
+        throw std::runtime_error("cannot change to " + path);
+    previous_ = buffer;
+}
+
+ChangeDirectory::~ChangeDirectory()
+{
+    (void)::chdir(previous_.c_str());
+}
+
+StoreTest::StoreTest()
+{
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/propstorage-XXXXXX";
+    if (!::mkdtemp(pattern.data()))
+        throw std::runtime_error("mkdtemp failed");
+    dir_ = pattern;
+    ::chmod(dir_.c_str(), 0777);  // children that drop root still reach their files
+}
+
+StoreTest::~StoreTest()
+{
+    ::nftw(
+        dir_.c_str(),
+        [](const char* path, const struct stat*, int, struct FTW*) { return ::remove(path); }, 16,
+        FTW_DEPTH | FTW_PHYS);
+}
+
+TXMLPropStorage StoreTest::StoreOn(const std::string& name) const
+{
+    TXMLPropStorage store;
+    store.SetFileName(Path(name));
+    return store;
+}
