@@ -1,0 +1,525 @@
+#include "toolkit/controls.h"
+
+#include <algorithm>
+
+#include <gdk/gdkkeysyms.h>
+
+#include "toolkit/forms.h"
+#include "toolkit/screen.h"
+
+namespace {
+
+gboolean onButtonPress(GtkWidget*, GdkEventButton* event, gpointer self) {
+    return Application->Dispatch([&] { return static_cast<TControl*>(self)->DoButtonPress(event); });
+}
+
+gboolean onButtonRelease(GtkWidget*, GdkEventButton* event, gpointer self) {
+    return Application->Dispatch([&] { return static_cast<TControl*>(self)->DoButtonRelease(event); });
+}
+
+gboolean onMotion(GtkWidget*, GdkEventMotion* event, gpointer self) {
+    return Application->Dispatch([&] { return static_cast<TControl*>(self)->DoMotion(event); });
+}
+
+void onRealize(GtkWidget*, gpointer self) {
+    Application->Dispatch([&] { static_cast<TControl*>(self)->DoRealized(); });
+}
+
+gboolean onKeyPress(GtkWidget*, GdkEventKey* event, gpointer self) {
+    return Application->Dispatch([&] { return static_cast<TWinControl*>(self)->DoKey(event, true); });
+}
+
+gboolean onKeyRelease(GtkWidget*, GdkEventKey* event, gpointer self) {
+    return Application->Dispatch([&] { return static_cast<TWinControl*>(self)->DoKey(event, false); });
+}
+
+TMouseButton mouseButton(guint button) {
+    switch (button) {
+    case 2: return mbMiddle;
+    case 3: return mbRight;
+    default: return mbLeft;
+    }
+}
+
+// Top-left corner of the widget on the screen.
+TPoint widgetOrigin(GtkWidget* widget) {
+    TPoint origin;
+    GdkWindow* window = gtk_widget_get_window(widget);
+    if (!window) return origin;
+    gint x = 0, y = 0;
+    gdk_window_get_origin(window, &x, &y);
+    if (!gtk_widget_get_has_window(widget)) {
+        GtkAllocation allocation;
+        gtk_widget_get_allocation(widget, &allocation);
+        x += allocation.x;
+        y += allocation.y;
+    }
+    return TPoint{x, y};
+}
+
+}  // namespace
+
+void TFont::SetColor(TColor color) {
+    if (color == color_) return;
+    color_ = color;
+    changed();
+}
+
+void TFont::SetBold(bool bold) {
+    if (bold == bold_) return;
+    bold_ = bold;
+    changed();
+}
+
+void TFont::SetSize(int size) {
+    if (size == size_) return;
+    size_ = size;
+    changed();
+}
+
+void TFont::SetName(const std::string& name) {
+    if (name == name_) return;
+    name_ = name;
+    changed();
+}
+
+void TFont::changed() {
+    if (OnChange) OnChange();
+}
+
+TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {
+    font_.OnChange = [this] { ApplyFont(); };
+}
+
+TControl::~TControl() {
+    if (parent_) {
+        auto& siblings = parent_->controls_;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+        parent_ = nullptr;
+    }
+    if (widget_) {
+        gtk_widget_destroy(widget_);
+        g_object_unref(widget_);
+    }
+}
+
+void TControl::SetWidget(GtkWidget* widget, GtkWidget* eventWidget) {
+    widget_ = widget;
+    g_object_ref_sink(widget_);
+    eventWidget_ = eventWidget ? eventWidget : widget;
+    gtk_widget_add_events(eventWidget_, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK);
+    g_signal_connect(eventWidget_, "button-press-event", G_CALLBACK(onButtonPress), this);
+    g_signal_connect(eventWidget_, "button-release-event", G_CALLBACK(onButtonRelease), this);
+    g_signal_connect(eventWidget_, "motion-notify-event", G_CALLBACK(onMotion), this);
+    g_signal_connect_after(eventWidget_, "realize", G_CALLBACK(onRealize), this);
+}
+
+void TControl::DoRealized() {
+    if (cursor_ != crDefault) ApplyCursor();
+}
+
+void TControl::SetBounds(int left, int top, int width, int height) {
+    if (left == left_ && top == top_ && width == width_ && height == height_) return;
+    left_ = left;
+    top_ = top;
+    width_ = width;
+    height_ = height;
+    ApplyBounds();
+}
+
+void TControl::StoreBounds(int left, int top, int width, int height) {
+    left_ = left;
+    top_ = top;
+    width_ = width;
+    height_ = height;
+}
+
+void TControl::ApplyBounds() {
+    if (!widget_) return;
+    gtk_widget_set_size_request(widget_, std::max(width_, 0), std::max(height_, 0));
+    if (parent_ && parent_->ChildArea()) gtk_fixed_move(parent_->ChildArea(), widget_, left_, top_);
+}
+
+void TControl::SetParent(TWinControl* parent) {
+    if (parent == parent_) return;
+    if (parent && !parent->ChildArea()) throw EComponentError(Name() + " cannot be placed on " + parent->Name());
+    if (parent_) {
+        auto& siblings = parent_->controls_;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+        if (widget_ && parent_->ChildArea()) gtk_container_remove(GTK_CONTAINER(parent_->ChildArea()), widget_);
+    }
+    parent_ = parent;
+    if (!parent_) return;
+    parent_->controls_.push_back(this);
+    if (auto* self = dynamic_cast<TWinControl*>(this); self && self->tabOrder_ < 0) {
+        self->tabOrder_ = static_cast<int>(parent_->controls_.size()) - 1;
+    }
+    if (widget_) {
+        gtk_fixed_put(parent_->ChildArea(), widget_, left_, top_);
+        ApplyBounds();
+        ApplyVisible();
+    }
+    if (parent_->HandleAllocated()) CreateHandle();
+}
+
+void TControl::SetVisible(bool visible) {
+    if (visible == visible_) return;
+    visible_ = visible;
+    ApplyVisible();
+}
+
+void TControl::ApplyVisible() {
+    if (!widget_) return;
+    if (visible_) {
+        gtk_widget_show(widget_);
+    } else {
+        gtk_widget_hide(widget_);
+    }
+}
+
+void TControl::SetEnabled(bool enabled) {
+    if (enabled == enabled_) return;
+    enabled_ = enabled;
+    if (widget_) gtk_widget_set_sensitive(widget_, enabled_);
+}
+
+void TControl::SetHint(const std::string& hint) {
+    if (hint == hint_) return;
+    hint_ = hint;
+    applyHint();
+}
+
+void TControl::SetShowHint(bool show) {
+    if (show == showHint_) return;
+    showHint_ = show;
+    applyHint();
+}
+
+void TControl::applyHint() {
+    if (!widget_) return;
+    if (showHint_ && !hint_.empty()) {
+        gtk_widget_set_tooltip_text(widget_, hint_.c_str());
+    } else {
+        gtk_widget_set_has_tooltip(widget_, FALSE);
+    }
+}
+
+void TControl::SetCursor(TCursor cursor) {
+    if (cursor == cursor_) return;
+    cursor_ = cursor;
+    ApplyCursor();
+}
+
+void TControl::ApplyCursor() {
+    GdkWindow* window = eventWidget_ ? gtk_widget_get_window(eventWidget_) : nullptr;
+    if (!window) return;
+    if (cursor_ > 0) {
+        gdk_window_set_cursor(window, Screen ? Screen->Cursors(cursor_) : nullptr);
+        return;
+    }
+    GdkCursor* native = nullptr;
+    if (cursor_ == crCross) native = gdk_cursor_new(GDK_CROSSHAIR);
+    if (cursor_ == crHandPoint) native = gdk_cursor_new(GDK_HAND2);
+    if (cursor_ == crNone) native = gdk_cursor_new(GDK_BLANK_CURSOR);
+    gdk_window_set_cursor(window, native);
+    if (native) gdk_cursor_unref(native);
+}
+
+void TControl::SetColor(TColor color) {
+    if (color == color_) return;
+    color_ = color;
+    ApplyColor();
+}
+
+void TControl::ApplyColor() {
+    GtkWidget* target = ColorWidget();
+    if (!target) return;
+    if (color_ == clDefault || color_ == clNone) {
+        gtk_widget_modify_bg(target, GTK_STATE_NORMAL, nullptr);
+    } else {
+        GdkColor color = ToGdkColor(color_);
+        gtk_widget_modify_bg(target, GTK_STATE_NORMAL, &color);
+    }
+}
+
+void TControl::ApplyFont() {
+    GtkWidget* target = FontWidget();
+    if (!target) return;
+    if (font_.Color() == clDefault) {
+        gtk_widget_modify_fg(target, GTK_STATE_NORMAL, nullptr);
+        gtk_widget_modify_text(target, GTK_STATE_NORMAL, nullptr);
+    } else {
+        GdkColor color = ToGdkColor(font_.Color());
+        gtk_widget_modify_fg(target, GTK_STATE_NORMAL, &color);
+        gtk_widget_modify_text(target, GTK_STATE_NORMAL, &color);
+    }
+    if (!font_.Bold() && font_.Size() == 0 && font_.Name().empty()) {
+        gtk_widget_modify_font(target, nullptr);
+        return;
+    }
+    PangoFontDescription* description = pango_font_description_new();
+    if (!font_.Name().empty()) pango_font_description_set_family(description, font_.Name().c_str());
+    if (font_.Bold()) pango_font_description_set_weight(description, PANGO_WEIGHT_BOLD);
+    if (font_.Size() > 0) pango_font_description_set_size(description, font_.Size() * PANGO_SCALE);
+    gtk_widget_modify_font(target, description);
+    pango_font_description_free(description);
+}
+
+TPoint TControl::ClientToScreen(TPoint point) const {
+    TPoint origin = widgetOrigin(widget_);
+    return TPoint{point.X + origin.X, point.Y + origin.Y};
+}
+
+TPoint TControl::ScreenToClient(TPoint point) const {
+    TPoint origin = widgetOrigin(widget_);
+    return TPoint{point.X - origin.X, point.Y - origin.Y};
+}
+
+void TControl::Click() {
+    if (OnClick) OnClick(this);
+}
+
+void TControl::CreateHandle() {
+    if (handleAllocated_) return;
+    handleAllocated_ = true;
+    HandleCreated();
+}
+
+bool TControl::DoButtonPress(GdkEventButton* event) {
+    if (event->type != GDK_BUTTON_PRESS) return false;
+    pressed_ = true;
+    TPoint at = ScreenToClient(TPoint{static_cast<int>(event->x_root), static_cast<int>(event->y_root)});
+    TShiftState shift = ShiftStateFromGdk(event->state);
+    if (OnMouseDown) OnMouseDown(this, mouseButton(event->button), shift, at.X, at.Y);
+    return false;
+}
+
+bool TControl::DoButtonRelease(GdkEventButton* event) {
+    TPoint at = ScreenToClient(TPoint{static_cast<int>(event->x_root), static_cast<int>(event->y_root)});
+    bool click = pressed_ && event->button == 1 && !NativeClick() && at.X >= 0 && at.Y >= 0 && at.X < width_ &&
+                 at.Y < height_;
+    pressed_ = false;
+    if (OnMouseUp) OnMouseUp(this, mouseButton(event->button), ShiftStateFromGdk(event->state), at.X, at.Y);
+    if (click) Click();
+    return false;
+}
+
+bool TControl::DoMotion(GdkEventMotion* event) {
+    if (!OnMouseMove) return false;
+    TPoint at = ScreenToClient(TPoint{static_cast<int>(event->x_root), static_cast<int>(event->y_root)});
+    OnMouseMove(this, ShiftStateFromGdk(event->state), at.X, at.Y);
+    return false;
+}
+
+void TControl::SetProperty(const std::string& name, const TPropValue& value) {
+    if (name == "Left") {
+        SetLeft(value.AsInteger());
+    } else if (name == "Top") {
+        SetTop(value.AsInteger());
+    } else if (name == "Width") {
+        SetWidth(value.AsInteger());
+    } else if (name == "Height") {
+        SetHeight(value.AsInteger());
+    } else if (name == "Visible") {
+        SetVisible(value.AsBoolean());
+    } else if (name == "Enabled") {
+        SetEnabled(value.AsBoolean());
+    } else if (name == "Hint") {
+        SetHint(value.AsString());
+    } else if (name == "ShowHint") {
+        SetShowHint(value.AsBoolean());
+    } else if (name == "ParentShowHint") {
+        SetParentShowHint(value.AsBoolean());
+    } else if (name == "DragMode") {
+        const std::string& mode = value.AsIdentifier();
+        if (mode != "dmAutomatic" && mode != "dmManual") throw EComponentError("unknown drag mode " + mode);
+        SetDragMode(mode == "dmAutomatic" ? dmAutomatic : dmManual);
+    } else if (name == "Color") {
+        SetColor(value.AsColor());
+    } else if (name == "ParentFont") {
+        SetParentFont(value.AsBoolean());
+    } else if (name == "Font.Color") {
+        font_.SetColor(value.AsColor());
+    } else if (name == "Font.Size") {
+        font_.SetSize(value.AsInteger());
+    } else if (name == "Font.Name") {
+        font_.SetName(value.AsString());
+    } else if (name == "Font.Style") {
+        bool bold = false;
+        for (const auto& style : value.AsSet()) {
+            if (style != "fsBold") throw EComponentError("unsupported font style " + style);
+            bold = true;
+        }
+        font_.SetBold(bold);
+    } else {
+        TComponent::SetProperty(name, value);
+    }
+}
+
+void TControl::SetEvent(const std::string& name, const TEventHandler& handler) {
+    if (name == "OnClick") {
+        AssignEvent(OnClick, handler, name);
+    } else if (name == "OnMouseDown") {
+        AssignEvent(OnMouseDown, handler, name);
+    } else if (name == "OnMouseUp") {
+        AssignEvent(OnMouseUp, handler, name);
+    } else if (name == "OnMouseMove") {
+        AssignEvent(OnMouseMove, handler, name);
+    } else if (name == "OnDragOver") {
+        AssignEvent(OnDragOver, handler, name);
+    } else if (name == "OnDragDrop") {
+        AssignEvent(OnDragDrop, handler, name);
+    } else {
+        TComponent::SetEvent(name, handler);
+    }
+}
+
+TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {}
+
+TWinControl::~TWinControl() {
+    for (TControl* child : controls_) child->parent_ = nullptr;
+}
+
+TControl* TWinControl::Controls(int index) const {
+    if (index < 0 || index >= ControlCount()) {
+        throw EListError("List index (" + std::to_string(index) + ") out of bounds");
+    }
+    return controls_[static_cast<std::size_t>(index)];
+}
+
+void TWinControl::SetTabOrder(int order) {
+    if (order == tabOrder_) return;
+    tabOrder_ = order;
+    if (Parent() && !Loading()) Parent()->UpdateFocusChain();
+}
+
+void TWinControl::SetTabStop(bool value) {
+    if (value == tabStop_) return;
+    tabStop_ = value;
+    if (Parent() && !Loading()) Parent()->UpdateFocusChain();
+}
+
+bool TWinControl::Focused() const {
+    GtkWidget* focus = FocusWidget();
+    return focus && gtk_widget_is_focus(focus);
+}
+
+void TWinControl::SetFocus() {
+    if (GtkWidget* focus = FocusWidget()) gtk_widget_grab_focus(focus);
+}
+
+void TWinControl::ListenToKeys() {
+    GtkWidget* focus = FocusWidget();
+    gtk_widget_add_events(focus, GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK);
+    g_signal_connect(focus, "key-press-event", G_CALLBACK(onKeyPress), this);
+    g_signal_connect(focus, "key-release-event", G_CALLBACK(onKeyRelease), this);
+}
+
+bool TWinControl::DoKey(GdkEventKey* event, bool press) {
+    const TKeyEvent& handler = press ? OnKeyDown : OnKeyUp;
+    if (!handler) return false;
+    Word key = KeyCodeFromKeyval(event->keyval);
+    if (key == 0) return false;
+    handler(this, key, ShiftStateFromGdk(event->state));
+    return key == 0;
+}
+
+void TWinControl::UpdateFocusChain() {
+    GtkFixed* area = ChildArea();
+    if (!area) return;
+    std::vector<TWinControl*> stops;
+    for (TControl* child : controls_) {
+        auto* win = dynamic_cast<TWinControl*>(child);
+        if (win && win->TabStop()) stops.push_back(win);
+    }
+    std::stable_sort(stops.begin(), stops.end(),
+                     [](const TWinControl* a, const TWinControl* b) { return a->TabOrder() < b->TabOrder(); });
+    GList* chain = nullptr;
+    for (TWinControl* win : stops) chain = g_list_append(chain, win->Widget());
+    gtk_container_set_focus_chain(GTK_CONTAINER(area), chain);
+    g_list_free(chain);
+}
+
+void TWinControl::SetProperty(const std::string& name, const TPropValue& value) {
+    if (name == "TabOrder") {
+        SetTabOrder(value.AsInteger());
+    } else if (name == "TabStop") {
+        SetTabStop(value.AsBoolean());
+    } else {
+        TControl::SetProperty(name, value);
+    }
+}
+
+void TWinControl::SetEvent(const std::string& name, const TEventHandler& handler) {
+    if (name == "OnKeyDown") {
+        AssignEvent(OnKeyDown, handler, name);
+    } else if (name == "OnKeyUp") {
+        AssignEvent(OnKeyUp, handler, name);
+    } else {
+        TControl::SetEvent(name, handler);
+    }
+}
+
+void TWinControl::AddLoadedChild(TComponent* child) {
+    auto* control = dynamic_cast<TControl*>(child);
+    if (!control || !ChildArea()) {
+        TComponent::AddLoadedChild(child);
+        return;
+    }
+    control->SetParent(this);
+}
+
+void TWinControl::Loaded() {
+    TControl::Loaded();
+    UpdateFocusChain();
+}
+
+Word KeyCodeFromKeyval(guint keyval) {
+    if (keyval >= GDK_a && keyval <= GDK_z) return static_cast<Word>('A' + (keyval - GDK_a));
+    if (keyval >= GDK_A && keyval <= GDK_Z) return static_cast<Word>(keyval);
+    if (keyval >= GDK_0 && keyval <= GDK_9) return static_cast<Word>(keyval);
+    if (keyval >= GDK_KP_0 && keyval <= GDK_KP_9) return static_cast<Word>(96 + (keyval - GDK_KP_0));
+    if (keyval >= GDK_F1 && keyval <= GDK_F12) return static_cast<Word>(112 + (keyval - GDK_F1));
+    switch (keyval) {
+    case GDK_Return:
+    case GDK_KP_Enter: return VK_RETURN;
+    case GDK_Escape: return VK_ESCAPE;
+    case GDK_Tab:
+    case GDK_ISO_Left_Tab: return VK_TAB;
+    case GDK_BackSpace: return VK_BACK;
+    case GDK_Delete:
+    case GDK_KP_Delete: return VK_DELETE;
+    case GDK_space: return VK_SPACE;
+    case GDK_Left:
+    case GDK_KP_Left: return VK_LEFT;
+    case GDK_Up:
+    case GDK_KP_Up: return VK_UP;
+    case GDK_Right:
+    case GDK_KP_Right: return VK_RIGHT;
+    case GDK_Down:
+    case GDK_KP_Down: return VK_DOWN;
+    case GDK_Page_Up: return 33;
+    case GDK_Page_Down: return 34;
+    case GDK_End: return 35;
+    case GDK_Home: return 36;
+    case GDK_Insert: return 45;
+    case GDK_Shift_L:
+    case GDK_Shift_R: return VK_SHIFT;
+    case GDK_Control_L:
+    case GDK_Control_R: return VK_CONTROL;
+    case GDK_Alt_L:
+    case GDK_Alt_R: return VK_MENU;
+    default: return 0;
+    }
+}
+
+TShiftState ShiftStateFromGdk(guint state) {
+    TShiftState shift;
+    if (state & GDK_SHIFT_MASK) shift.Include(TShiftStateEnum::ssShift);
+    if (state & GDK_CONTROL_MASK) shift.Include(TShiftStateEnum::ssCtrl);
+    if (state & GDK_MOD1_MASK) shift.Include(TShiftStateEnum::ssAlt);
+    if (state & GDK_BUTTON1_MASK) shift.Include(TShiftStateEnum::ssLeft);
+    if (state & GDK_BUTTON2_MASK) shift.Include(TShiftStateEnum::ssMiddle);
+    if (state & GDK_BUTTON3_MASK) shift.Include(TShiftStateEnum::ssRight);
+    return shift;
+}

@@ -1,0 +1,318 @@
+#include "toolkit/extctrls.h"
+
+#include <algorithm>
+
+#include "toolkit/forms.h"
+
+namespace {
+
+gboolean onShapeExpose(GtkWidget* widget, GdkEventExpose*, gpointer self) {
+    Application->Dispatch([&] {
+        cairo_t* cr = gdk_cairo_create(gtk_widget_get_window(widget));
+        static_cast<TShape*>(self)->Paint(cr);
+        cairo_destroy(cr);
+    });
+    return TRUE;
+}
+
+gboolean onPanelExpose(GtkWidget*, GdkEventExpose*, gpointer self) {
+    Application->Dispatch([&] { static_cast<TPanel*>(self)->Paint(); });
+    return FALSE;
+}
+
+gboolean onImageExpose(GtkWidget*, GdkEventExpose*, gpointer self) {
+    Application->Dispatch([&] { static_cast<TImage*>(self)->DoPaint(); });
+    return TRUE;
+}
+
+void setSource(cairo_t* cr, TColor color) {
+    cairo_set_source_rgb(cr, (color & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0, ((color >> 16) & 0xFF) / 255.0);
+}
+
+// The outline of a rectangle with corners rounded by `radius`.
+void roundedRect(cairo_t* cr, double x, double y, double w, double h, double radius) {
+    radius = std::min({radius, w / 2, h / 2});
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x + w - radius, y + radius, radius, -G_PI / 2, 0);
+    cairo_arc(cr, x + w - radius, y + h - radius, radius, 0, G_PI / 2);
+    cairo_arc(cr, x + radius, y + h - radius, radius, G_PI / 2, G_PI);
+    cairo_arc(cr, x + radius, y + radius, radius, G_PI, 3 * G_PI / 2);
+    cairo_close_path(cr);
+}
+
+}  // namespace
+
+void TShapeBrush::SetColor(TColor color) {
+    if (color == color_) return;
+    color_ = color;
+    if (OnChange) OnChange();
+}
+
+void TShapePen::SetColor(TColor color) {
+    if (color == color_) return;
+    color_ = color;
+    changed();
+}
+
+void TShapePen::SetStyle(TPenStyle style) {
+    if (style == style_) return;
+    style_ = style;
+    changed();
+}
+
+void TShapePen::SetWidth(int width) {
+    if (width == width_) return;
+    width_ = width;
+    changed();
+}
+
+void TShapePen::changed() {
+    if (OnChange) OnChange();
+}
+
+TShape::TShape(TComponent* AOwner) : TControl(AOwner) {
+    GtkWidget* area = gtk_drawing_area_new();
+    g_signal_connect(area, "expose-event", G_CALLBACK(onShapeExpose), this);
+    brush_.OnChange = [this] { redraw(); };
+    pen_.OnChange = [this] { redraw(); };
+    SetWidget(area);
+}
+
+void TShape::SetShape(TShapeType shape) {
+    if (shape == shape_) return;
+    shape_ = shape;
+    redraw();
+}
+
+void TShape::redraw() {
+    gtk_widget_queue_draw(Widget());
+}
+
+void TShape::Paint(cairo_t* cr) {
+    double penWidth = pen_.Style() == psClear ? 0 : std::max(pen_.Width(), 1);
+    double inset = penWidth / 2;
+    double w = Width() - penWidth, h = Height() - penWidth;
+    if (shape_ == stSquare || shape_ == stRoundSquare || shape_ == stCircle) w = h = std::min(w, h);
+    double x = inset, y = inset;
+    switch (shape_) {
+    case stRoundRect:
+    case stRoundSquare: roundedRect(cr, x, y, w, h, std::min(w, h) / 8); break;
+    case stEllipse:
+    case stCircle:
+        cairo_save(cr);
+        cairo_translate(cr, x + w / 2, y + h / 2);
+        cairo_scale(cr, w / 2, h / 2);
+        cairo_arc(cr, 0, 0, 1, 0, 2 * G_PI);
+        cairo_restore(cr);
+        break;
+    default: cairo_rectangle(cr, x, y, w, h); break;
+    }
+    setSource(cr, brush_.Color());
+    if (penWidth == 0) {
+        cairo_fill(cr);
+        return;
+    }
+    cairo_fill_preserve(cr);
+    setSource(cr, pen_.Color());
+    cairo_set_line_width(cr, penWidth);
+    if (pen_.Style() == psDot) {
+        double dots[] = {penWidth, penWidth};
+        cairo_set_dash(cr, dots, 2, 0);
+    } else if (pen_.Style() == psDash) {
+        double dashes[] = {3 * penWidth, penWidth};
+        cairo_set_dash(cr, dashes, 2, 0);
+    }
+    cairo_stroke(cr);
+}
+
+void TShape::SetProperty(const std::string& name, const TPropValue& value) {
+    static const std::pair<const char*, TPenStyle> penStyles[] = {
+        {"psSolid", psSolid},       {"psDash", psDash},           {"psDot", psDot},   {"psDashDot", psDashDot},
+        {"psDashDotDot", psDashDotDot}, {"psInsideFrame", psInsideFrame}, {"psClear", psClear}};
+    static const std::pair<const char*, TShapeType> shapes[] = {
+        {"stRectangle", stRectangle}, {"stSquare", stSquare},   {"stRoundRect", stRoundRect},
+        {"stRoundSquare", stRoundSquare}, {"stEllipse", stEllipse}, {"stCircle", stCircle}};
+    if (name == "Brush.Color") {
+        brush_.SetColor(value.AsColor());
+    } else if (name == "Pen.Color") {
+        pen_.SetColor(value.AsColor());
+    } else if (name == "Pen.Width") {
+        pen_.SetWidth(value.AsInteger());
+    } else if (name == "Pen.Style") {
+        for (const auto& [ident, style] : penStyles) {
+            if (value.AsIdentifier() == ident) return pen_.SetStyle(style);
+        }
+        throw EComponentError("unknown pen style " + value.AsIdentifier());
+    } else if (name == "Shape") {
+        for (const auto& [ident, shape] : shapes) {
+            if (value.AsIdentifier() == ident) return SetShape(shape);
+        }
+        throw EComponentError("unknown shape " + value.AsIdentifier());
+    } else {
+        TControl::SetProperty(name, value);
+    }
+}
+
+TPanel::TPanel(TComponent* AOwner) : TWinControl(AOwner) {
+    GtkWidget* box = gtk_event_box_new();
+    g_signal_connect_after(box, "expose-event", G_CALLBACK(onPanelExpose), this);
+    SetWidget(box);
+    SetTabStop(false);
+}
+
+void TPanel::SetCaption(const std::string& caption) {
+    if (caption == caption_) return;
+    caption_ = caption;
+    gtk_widget_queue_draw(Widget());
+}
+
+void TPanel::SetBevelOuter(TBevelCut bevel) {
+    if (bevel == bevelOuter_) return;
+    bevelOuter_ = bevel;
+    gtk_widget_queue_draw(Widget());
+}
+
+void TPanel::SetBorderStyle(TControlBorderStyle style) {
+    if (style == borderStyle_) return;
+    borderStyle_ = style;
+    gtk_widget_queue_draw(Widget());
+}
+
+// The caption is centred on one line and cut at the edges when it is wider than the panel.
+void TPanel::Paint() {
+    GtkWidget* box = Widget();
+    GdkWindow* window = gtk_widget_get_window(box);
+    if (!window) return;
+    GtkStyle* style = gtk_widget_get_style(box);
+    int w = Width(), h = Height();
+    if (!caption_.empty()) {
+        PangoLayout* layout = gtk_widget_create_pango_layout(box, caption_.c_str());
+        int textWidth = 0, textHeight = 0;
+        pango_layout_get_pixel_size(layout, &textWidth, &textHeight);
+        gdk_draw_layout(window, style->fg_gc[GTK_STATE_NORMAL], (w - textWidth) / 2, (h - textHeight) / 2, layout);
+        g_object_unref(layout);
+    }
+    int inset = 0;
+    if (borderStyle_ == bsSingleBorder) {
+        gdk_draw_rectangle(window, style->black_gc, FALSE, 0, 0, w - 1, h - 1);
+        inset = 1;
+    }
+    if (bevelOuter_ == bvRaised || bevelOuter_ == bvLowered) {
+        GtkShadowType shadow = bevelOuter_ == bvRaised ? GTK_SHADOW_OUT : GTK_SHADOW_IN;
+        gtk_paint_shadow(style, window, GTK_STATE_NORMAL, shadow, nullptr, box, "frame", inset, inset,
+                         w - 2 * inset, h - 2 * inset);
+    }
+}
+
+void TPanel::SetProperty(const std::string& name, const TPropValue& value) {
+    if (name == "Caption") {
+        SetCaption(value.AsString());
+    } else if (name == "BevelOuter") {
+        const std::string& bevel = value.AsIdentifier();
+        if (bevel == "bvNone") SetBevelOuter(bvNone);
+        else if (bevel == "bvLowered") SetBevelOuter(bvLowered);
+        else if (bevel == "bvRaised") SetBevelOuter(bvRaised);
+        else if (bevel == "bvSpace") SetBevelOuter(bvSpace);
+        else throw EComponentError("unknown bevel " + bevel);
+    } else if (name == "BorderStyle") {
+        const std::string& style = value.AsIdentifier();
+        if (style == "bsSingle") SetBorderStyle(bsSingleBorder);
+        else if (style == "bsNone") SetBorderStyle(bsNoBorder);
+        else throw EComponentError("unknown border style " + style);
+    } else {
+        TWinControl::SetProperty(name, value);
+    }
+}
+
+TImage::TImage(TComponent* AOwner) : TControl(AOwner) {
+    GtkWidget* area = gtk_drawing_area_new();
+    g_signal_connect(area, "expose-event", G_CALLBACK(onImageExpose), this);
+    SetWidget(area);
+}
+
+TImage::~TImage() = default;
+
+TCanvas& TImage::Canvas() {
+    if (!canvas_) {
+        gtk_widget_realize(Widget());
+        GdkWindow* window = gtk_widget_get_window(Widget());
+        if (!window) throw EInvalidOperation("Control has no parent window");
+        canvas_ = std::make_unique<TCanvas>(window);
+    }
+    return *canvas_;
+}
+
+void TImage::Invalidate() {
+    gtk_widget_queue_draw(Widget());
+}
+
+void TImage::DoPaint() {
+    if (OnPaint) OnPaint(this);
+}
+
+void TImage::SetEvent(const std::string& name, const TEventHandler& handler) {
+    if (name == "OnPaint") {
+        AssignEvent(OnPaint, handler, name);
+    } else {
+        TControl::SetEvent(name, handler);
+    }
+}
+
+TTimer::TTimer(TComponent* AOwner) : TComponent(AOwner) {
+    update();
+}
+
+TTimer::~TTimer() {
+    if (handle_) Seams().StopTimer(handle_);
+}
+
+void TTimer::SetEnabled(bool enabled) {
+    if (enabled == enabled_) return;
+    enabled_ = enabled;
+    update();
+}
+
+void TTimer::SetInterval(unsigned milliseconds) {
+    if (milliseconds == interval_) return;
+    interval_ = milliseconds;
+    update();
+}
+
+// A timer counts from the moment it is started (for a designed one: when its description is read).
+void TTimer::update() {
+    if (handle_) {
+        Seams().StopTimer(handle_);
+        handle_ = 0;
+    }
+    if (!enabled_ || interval_ == 0 || Loading()) return;
+    handle_ = Seams().StartTimer(interval_, [this] { Application->Dispatch([this] { Tick(); }); });
+}
+
+void TTimer::Tick() {
+    if (OnTimer) OnTimer(this);
+}
+
+void TTimer::Loaded() {
+    TComponent::Loaded();
+    update();
+}
+
+void TTimer::SetProperty(const std::string& name, const TPropValue& value) {
+    if (name == "Interval") {
+        int interval = value.AsInteger();
+        if (interval < 0) throw EComponentError("negative interval");
+        SetInterval(static_cast<unsigned>(interval));
+    } else if (name == "Enabled") {
+        SetEnabled(value.AsBoolean());
+    } else {
+        TComponent::SetProperty(name, value);
+    }
+}
+
+void TTimer::SetEvent(const std::string& name, const TEventHandler& handler) {
+    if (name == "OnTimer") {
+        AssignEvent(OnTimer, handler, name);
+    } else {
+        TComponent::SetEvent(name, handler);
+    }
+}

@@ -1,0 +1,129 @@
+#pragma once
+// Shapes, panels, images and timers.
+
+#include <memory>
+#include <string>
+
+#include "toolkit/controls.h"
+#include "toolkit/seams.h"
+
+enum TShapeType { stRectangle, stSquare, stRoundRect, stRoundSquare, stEllipse, stCircle };
+enum TPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psInsideFrame, psClear };
+enum TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
+enum TControlBorderStyle { bsNoBorder, bsSingleBorder };
+
+// The fill of a shape; a change redraws it.
+class TShapeBrush {
+public:
+    TColor Color() const { return color_; }
+    void SetColor(TColor color);
+    std::function<void()> OnChange;
+
+private:
+    TColor color_ = clWhite;
+};
+
+// The outline of a shape; a change redraws it.
+class TShapePen {
+public:
+    TColor Color() const { return color_; }
+    void SetColor(TColor color);
+    TPenStyle Style() const { return style_; }
+    void SetStyle(TPenStyle style);
+    int Width() const { return width_; }
+    void SetWidth(int width);
+    std::function<void()> OnChange;
+
+private:
+    void changed();
+    TColor color_ = clBlack;
+    TPenStyle style_ = psSolid;
+    int width_ = 1;
+};
+
+class TShape : public TControl {
+public:
+    explicit TShape(TComponent* AOwner);
+
+    TShapeType Shape() const { return shape_; }
+    void SetShape(TShapeType shape);
+    TShapeBrush& Brush() { return brush_; }
+    TShapePen& Pen() { return pen_; }
+
+    void SetProperty(const std::string& name, const TPropValue& value) override;
+
+    void Paint(cairo_t* cr);
+
+private:
+    void redraw();
+    TShapeType shape_ = stRectangle;
+    TShapeBrush brush_;
+    TShapePen pen_;
+};
+
+class TPanel : public TWinControl {
+public:
+    explicit TPanel(TComponent* AOwner);
+
+    const std::string& Caption() const { return caption_; }
+    void SetCaption(const std::string& caption);
+    TBevelCut BevelOuter() const { return bevelOuter_; }
+    void SetBevelOuter(TBevelCut bevel);
+    TControlBorderStyle BorderStyle() const { return borderStyle_; }
+    void SetBorderStyle(TControlBorderStyle style);
+
+    void SetProperty(const std::string& name, const TPropValue& value) override;
+
+    void Paint();
+
+private:
+    std::string caption_;
+    TBevelCut bevelOuter_ = bvRaised;
+    TControlBorderStyle borderStyle_ = bsNoBorder;
+};
+
+// A picture area that the program draws on.
+class TImage : public TControl {
+public:
+    explicit TImage(TComponent* AOwner);
+    ~TImage() override;
+
+    // Drawing on the image's window, which is created now if it does not exist yet.
+    TCanvas& Canvas();
+    // Runs when the image must be drawn again (it was uncovered or Invalidate was called).
+    TNotifyEvent OnPaint;
+    void Invalidate();
+
+    void SetEvent(const std::string& name, const TEventHandler& handler) override;
+
+    void DoPaint();
+
+private:
+    std::unique_ptr<TCanvas> canvas_;
+};
+
+class TTimer : public TComponent {
+public:
+    explicit TTimer(TComponent* AOwner);
+    ~TTimer() override;
+
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    unsigned Interval() const { return interval_; }
+    void SetInterval(unsigned milliseconds);
+    bool Running() const { return handle_ != 0; }
+
+    TNotifyEvent OnTimer;
+
+    void SetProperty(const std::string& name, const TPropValue& value) override;
+    void SetEvent(const std::string& name, const TEventHandler& handler) override;
+    void Loaded() override;
+
+    void Tick();
+
+private:
+    void update();
+    bool enabled_ = true;
+    unsigned interval_ = 1000;
+    TTimerHandle handle_ = 0;
+};

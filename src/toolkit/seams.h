@@ -1,0 +1,26 @@
+#pragma once
+// Every modal dialog and the timer clock are reached through one replaceable function each, so
+// in-process tests can answer dialogs and drive time themselves. The defaults are the real thing.
+
+#include <functional>
+#include <string>
+
+#include "toolkit/classes.h"
+
+class TForm;
+
+using TTimerHandle = unsigned;
+
+struct TSeams {
+    // The error dialog; returns true for OK (go on), false for Cancel (end the process).
+    std::function<bool(const std::string& caption, const std::string& text)> ErrorDialog;
+    // Runs a form modally until its ModalResult is set; returns it.
+    std::function<TModalResult(TForm& form)> ShowModal;
+    // Calls `tick` every `intervalMs` milliseconds until stopped; 0 is never a valid handle.
+    std::function<TTimerHandle(unsigned intervalMs, std::function<void()> tick)> StartTimer;
+    std::function<void(TTimerHandle handle)> StopTimer;
+};
+
+TSeams& Seams();
+// Puts the real dialogs and clock back.
+void ResetSeams();

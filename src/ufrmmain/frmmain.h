@@ -1,0 +1,137 @@
+#pragma once
+// The main window. Its layout, captions and bindings are in resources/frmmain.form; its methods are
+// spread over files by feature.
+
+#include "toolkit/buttons.h"
+#include "toolkit/comctrls.h"
+#include "toolkit/dialogs.h"
+#include "toolkit/extctrls.h"
+#include "toolkit/forms.h"
+#include "toolkit/menus.h"
+#include "toolkit/spin.h"
+#include "toolkit/stdctrls.h"
+#include "ufrmmain/propstoragecomponent.h"
+
+class TFrmMain : public TForm {
+public:
+    explicit TFrmMain(TComponent* AOwner);
+
+    TLabel* Label1 = nullptr;
+    TLabel* Label2 = nullptr;
+    TLabel* Label3 = nullptr;
+    TLabel* Label6 = nullptr;
+    TLabel* Label5 = nullptr;
+    TShape* Color1 = nullptr;
+    TShape* Color2 = nullptr;
+    TShape* Color3 = nullptr;
+    TShape* Color4 = nullptr;
+    TShape* Color5 = nullptr;
+    TShape* Color6 = nullptr;
+    TShape* Color7 = nullptr;
+    TShape* Color8 = nullptr;
+    TShape* Color9 = nullptr;
+    TShape* Color10 = nullptr;
+    TTrackBar* TrackRed = nullptr;
+    TSpinEdit* SpinRed = nullptr;
+    TTrackBar* TrackGreen = nullptr;
+    TSpinEdit* SpinGreen = nullptr;
+    TTrackBar* TrackBlue = nullptr;
+    TSpinEdit* SpinBlue = nullptr;
+    TPanel* PanelColor = nullptr;
+    TButton* BtnChooseColor = nullptr;
+    TEdit* TxtWeb = nullptr;
+    TEdit* TxtDec = nullptr;
+    TBitBtn* BtnPick = nullptr;
+    TLabel* Label4 = nullptr;
+    TMemo* Memo1 = nullptr;
+    TColorDialog* ColorDialog1 = nullptr;
+    TXMLPropStorageComponent* XMLPropStorage1 = nullptr;
+    TPopupMenu* MnuColors = nullptr;
+    TMenuItem* MnuSetColorName = nullptr;
+    TMenuItem* MnuCopyColorCode = nullptr;
+    TMenuItem* MnuCopyAsWebColor = nullptr;
+    TMenuItem* MnuCopyAsRGB = nullptr;
+    TMenuItem* MnuCopyAsTColor = nullptr;
+    TOpenDialog* OpenDialog1 = nullptr;
+    TSaveDialog* SaveDialog1 = nullptr;
+    TMainMenu* MnuMain = nullptr;
+    TMenuItem* MnuFile = nullptr;
+    TMenuItem* MnuImport = nullptr;
+    TMenuItem* MnuExport = nullptr;
+    TMenuItem* MnuSep2 = nullptr;
+    TMenuItem* MnuQuit = nullptr;
+    TMenuItem* MnuHelp = nullptr;
+    TMenuItem* MnuAbout = nullptr;
+    TMenuItem* MnuVisitWebsite = nullptr;
+    TTimer* Timer1 = nullptr;
+
+    // The fields and handlers the form description may name.
+    static const TFormClass& FormClass();
+};
+
+inline const TFormClass& TFrmMain::FormClass() {
+    using F = TFrmMain;
+    static const TFormClass formClass{
+        "TFrmMain",
+        {
+            FormField("Label1", &F::Label1),
+            FormField("Label2", &F::Label2),
+            FormField("Label3", &F::Label3),
+            FormField("Label6", &F::Label6),
+            FormField("Label5", &F::Label5),
+            FormField("Color1", &F::Color1),
+            FormField("Color2", &F::Color2),
+            FormField("Color3", &F::Color3),
+            FormField("Color4", &F::Color4),
+            FormField("Color5", &F::Color5),
+            FormField("Color6", &F::Color6),
+            FormField("Color7", &F::Color7),
+            FormField("Color8", &F::Color8),
+            FormField("Color9", &F::Color9),
+            FormField("Color10", &F::Color10),
+            FormField("TrackRed", &F::TrackRed),
+            FormField("SpinRed", &F::SpinRed),
+            FormField("TrackGreen", &F::TrackGreen),
+            FormField("SpinGreen", &F::SpinGreen),
+            FormField("TrackBlue", &F::TrackBlue),
+            FormField("SpinBlue", &F::SpinBlue),
+            FormField("PanelColor", &F::PanelColor),
+            FormField("BtnChooseColor", &F::BtnChooseColor),
+            FormField("TxtWeb", &F::TxtWeb),
+            FormField("TxtDec", &F::TxtDec),
+            FormField("BtnPick", &F::BtnPick),
+            FormField("Label4", &F::Label4),
+            FormField("Memo1", &F::Memo1),
+            FormField("ColorDialog1", &F::ColorDialog1),
+            FormField("XMLPropStorage1", &F::XMLPropStorage1),
+            FormField("MnuColors", &F::MnuColors),
+            FormField("MnuSetColorName", &F::MnuSetColorName),
+            FormField("MnuCopyColorCode", &F::MnuCopyColorCode),
+            FormField("MnuCopyAsWebColor", &F::MnuCopyAsWebColor),
+            FormField("MnuCopyAsRGB", &F::MnuCopyAsRGB),
+            FormField("MnuCopyAsTColor", &F::MnuCopyAsTColor),
+            FormField("OpenDialog1", &F::OpenDialog1),
+            FormField("SaveDialog1", &F::SaveDialog1),
+            FormField("MnuMain", &F::MnuMain),
+            FormField("MnuFile", &F::MnuFile),
+            FormField("MnuImport", &F::MnuImport),
+            FormField("MnuExport", &F::MnuExport),
+            FormField("MnuSep2", &F::MnuSep2),
+            FormField("MnuQuit", &F::MnuQuit),
+            FormField("MnuHelp", &F::MnuHelp),
+            FormField("MnuAbout", &F::MnuAbout),
+            FormField("MnuVisitWebsite", &F::MnuVisitWebsite),
+            FormField("Timer1", &F::Timer1),
+        },
+        {
+            // Handlers: FormHandler("BtnPickClick", &F::BtnPickClick), one line per handler.
+        },
+    };
+    return formClass;
+}
+
+extern TFrmMain* FrmMain;
+
+// The unit's start-up registration: the form description "TFrmMain" (FORMDATA), the "picker"
+// cursor (CUR), the pictures of the window and the program icon "MAINICON".
+void RegisterFrmMainUnit();
