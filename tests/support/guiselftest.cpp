@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include <X11/keysym.h>
 #include <gtk/gtk.h>
 
 namespace ts = testsupport;
@@ -48,5 +49,32 @@ TEST(GuiMain, GtkWindowIsSeenAndDrivenThroughTheSession) {
     session.moveTo(150, 100);
     session.click(1);
     EXPECT_TRUE(ts::pumpUntil([&] { return presses == 1; }, 5s));
+    gtk_widget_destroy(window);
+}
+
+TEST(GuiMain, RealKeyPressesTypeIntoAGtkEntry) {
+    ts::XSession session(ts::guiServer()->display());
+    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_title(GTK_WINDOW(window), "typing");
+    gtk_window_move(GTK_WINDOW(window), 300, 300);
+    GtkWidget* entry = gtk_entry_new();
+    gtk_container_add(GTK_CONTAINER(window), entry);
+    int activated = 0;
+    g_signal_connect(entry, "activate", G_CALLBACK(+[](GtkEntry*, gpointer n) { ++*static_cast<int*>(n); }),
+                     &activated);
+    gtk_widget_show_all(window);
+    std::optional<Window> found;
+    ASSERT_TRUE(ts::pumpUntil([&] { return (found = session.findWindow("typing")).has_value(); }, 5s));
+    // No window manager gives the focus; the test does.
+    session.focus(*found);
+    ASSERT_TRUE(ts::pumpUntil([&] { return gtk_window_has_toplevel_focus(GTK_WINDOW(window)); }, 5s));
+
+    session.typeText("#Ff6600");
+    session.keyTap(XK_Return);
+    EXPECT_TRUE(ts::pumpUntil([&] { return activated == 1; }, 5s));
+    EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(entry)), "#Ff6600");
+    session.keyTap(XK_a, ts::Control);
+    session.keyTap(XK_BackSpace);
+    EXPECT_TRUE(ts::pumpUntil([&] { return *gtk_entry_get_text(GTK_ENTRY(entry)) == 0; }, 5s));
     gtk_widget_destroy(window);
 }

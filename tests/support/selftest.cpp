@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 
 #include "support/childprocess.h"
+#include "support/tempdir.h"
 #include "support/wait.h"
 #include "support/xsession.h"
 #include "support/xvfb.h"
 
+#include <cctype>
 #include <cmath>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <atomic>
 #include <future>
 #include <thread>
@@ -59,7 +62,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, XvfbGeometry,
                                          ScreenCase{"1366x768x24", "120", 1366, 768, 24, 120, 120},
                                          ScreenCase{"1920x1080", "144", 1920, 1080, 24, 144, 144},
                                          ScreenCase{"1920x1080x24", "96x120", 1920, 1080, 24, 96, 120},
-                                         ScreenCase{"800x600x16", "120x96", 800, 600, 16, 120, 96}));
+                                         ScreenCase{"800x600x16", "120x96", 800, 600, 16, 120, 96}),
+                         [](const testing::TestParamInfo<ScreenCase>& p) {
+                             std::string name = std::string(p.param.screen) + "_" +
+                                                (*p.param.dpi ? p.param.dpi : "default");
+                             for (char& c : name) {
+                                 c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             }
+                             return name;
+                         });
 
 TEST(XvfbParse, MalformedTextIsRefused) {
     ts::XvfbOptions o;
@@ -334,6 +345,21 @@ TEST_F(XSessionTest, CursorImageTellsCursorsApart) {
     EXPECT_GT(overA->width, 0);
     EXPECT_FALSE(overA->sameImage(*overB));
     EXPECT_TRUE(overA->sameImage(*againA));
+}
+
+TEST(TempDir, IsFreshAndGoesWithEverythingInIt) {
+    std::string kept;
+    {
+        ts::TempDir a("selftest"), b("selftest");
+        EXPECT_NE(a.path(), b.path());
+        EXPECT_TRUE(fs::is_empty(a.path()));
+        kept = a.path();
+        fs::create_directories(a.file("sub/locked"));
+        std::ofstream(a.file("sub/locked/f")) << "x";
+        fs::permissions(a.file("sub/locked"), fs::perms::owner_read | fs::perms::owner_exec);
+        fs::permissions(a.file("sub"), fs::perms::none);
+    }
+    EXPECT_FALSE(fs::exists(kept));
 }
 
 TEST(WaitUntil, ReturnsAsSoonAsTheConditionHoldsAndFalseAtTheDeadline) {
