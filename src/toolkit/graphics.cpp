@@ -75,27 +75,48 @@ std::vector<GdkPoint> focusRectPoints(const TRect& r) {
     return points;
 }
 
+std::shared_ptr<GdkPixmap> ownPixmap(GdkPixmap* pixmap) {
+    return std::shared_ptr<GdkPixmap>(pixmap, [](GdkPixmap* p) { g_object_unref(p); });
+}
+
+// A pixmap of its own with the same pixels, copied on the server.
+std::shared_ptr<GdkPixmap> duplicate(GdkPixmap* from, std::int32_t width, std::int32_t height, int depth) {
+    Display* dpy = display();
+    GdkPixmap* pixmap = newPixmap(width, height, depth);
+    if (!pixmap) throw EInvalidGraphicOperation("Out of memory for a bitmap");
+    copyArea(dpy, GDK_PIXMAP_XID(from), GDK_PIXMAP_XID(pixmap), width, height);
+    return ownPixmap(pixmap);
+}
+
 }  // namespace
+
+TBitmap::TBitmap() = default;
 
 TBitmap::~TBitmap() { release(); }
 
-TBitmap::TBitmap(const TBitmap& other) { *this = other; }
+TBitmap::TBitmap(const TBitmap& other) { copyFrom(other); }
 
 TBitmap& TBitmap::operator=(const TBitmap& other) {
-    if (this == &other) return *this;
-    release();
-    if (other.Empty()) return *this;
-    Display* dpy = display();
-    pixmap_ = newPixmap(other.width_, other.height_, other.depth_);
-    width_ = other.width_;
-    height_ = other.height_;
-    depth_ = other.depth_;
-    copyArea(dpy, other.XPixmap(), XPixmap(), width_, height_);
+    if (this != &other) {
+        release();
+        copyFrom(other);
+    }
     return *this;
 }
 
+void TBitmap::copyFrom(const TBitmap& other) {
+    if (other.Empty()) return;
+    // what is drawn later through a canvas handed out before must not reach the copy
+    pixmap_ = other.canvas_ ? duplicate(other.pixmap_.get(), other.width_, other.height_, other.depth_)
+                            : other.pixmap_;
+    width_ = other.width_;
+    height_ = other.height_;
+    depth_ = other.depth_;
+}
+
 TBitmap::TBitmap(TBitmap&& other) noexcept
-    : pixmap_(std::exchange(other.pixmap_, nullptr)),
+    : pixmap_(std::move(other.pixmap_)),
+      canvas_(std::move(other.canvas_)),
       width_(std::exchange(other.width_, 0)),
       height_(std::exchange(other.height_, 0)),
       depth_(std::exchange(other.depth_, 0)) {}
@@ -103,7 +124,8 @@ TBitmap::TBitmap(TBitmap&& other) noexcept
 TBitmap& TBitmap::operator=(TBitmap&& other) noexcept {
     if (this != &other) {
         release();
-        pixmap_ = std::exchange(other.pixmap_, nullptr);
+        pixmap_ = std::move(other.pixmap_);
+        canvas_ = std::move(other.canvas_);
         width_ = std::exchange(other.width_, 0);
         height_ = std::exchange(other.height_, 0);
         depth_ = std::exchange(other.depth_, 0);
@@ -112,12 +134,21 @@ TBitmap& TBitmap::operator=(TBitmap&& other) noexcept {
 }
 
 void TBitmap::release() {
-    if (pixmap_) g_object_unref(pixmap_);
-    pixmap_ = nullptr;
+    canvas_.reset();
+    pixmap_.reset();
     width_ = height_ = depth_ = 0;
 }
 
-unsigned long TBitmap::XPixmap() const { return pixmap_ ? GDK_PIXMAP_XID(pixmap_) : 0; }
+unsigned long TBitmap::XPixmap() const { return pixmap_ ? GDK_PIXMAP_XID(pixmap_.get()) : 0; }
+
+TCanvas& TBitmap::Canvas() {
+    if (!pixmap_) throw EInvalidGraphicOperation("Cannot draw on an empty bitmap");
+    if (!canvas_) {
+        if (pixmap_.use_count() > 1) pixmap_ = duplicate(pixmap_.get(), width_, height_, depth_);
+        canvas_ = std::make_unique<TCanvas>(GDK_DRAWABLE(pixmap_.get()));
+    }
+    return *canvas_;
+}
 
 void TBitmap::LoadFromScreen() {
     GdkScreen* screen = gdk_screen_get_default();
@@ -147,7 +178,7 @@ void TBitmap::LoadFromDevice(unsigned long xDrawable) {
         if (pixmap) g_object_unref(pixmap);
         throw EInvalidGraphicOperation(captureFailed);
     }
-    pixmap_ = pixmap;
+    pixmap_ = ownPixmap(pixmap);
     width_ = static_cast<std::int32_t>(width);
     height_ = static_cast<std::int32_t>(height);
     depth_ = static_cast<int>(depth);

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 
 #include <gdk/gdk.h>
@@ -51,12 +52,15 @@ struct TFPColor {
     std::uint16_t Alpha = 0;
 };
 
+class TCanvas;
+
 // An image held by the X server (a pixmap); drawing it never moves pixels through this process.
 class TBitmap {
 public:
-    TBitmap() = default;
+    TBitmap();
     ~TBitmap();
-    // Copies are made on the server.
+    // A copy shares the server's pixmap until one of the two is drawn on through Canvas(), so
+    // handing a capture to a picture costs nothing.
     TBitmap(const TBitmap& other);
     TBitmap& operator=(const TBitmap& other);
     TBitmap(TBitmap&& other) noexcept;
@@ -72,12 +76,18 @@ public:
     std::int32_t Height() const { return height_; }
     int Depth() const { return depth_; }
     bool Empty() const { return pixmap_ == nullptr; }
-    GdkPixmap* Handle() const { return pixmap_; }
+    // For reading and drawing from; draw on the bitmap only through Canvas().
+    GdkPixmap* Handle() const { return pixmap_.get(); }
     unsigned long XPixmap() const;
+    // Drawing on this bitmap alone (a shared pixmap is copied first). Valid until the bitmap is
+    // loaded, assigned or freed.
+    TCanvas& Canvas();
 
 private:
     void release();
-    GdkPixmap* pixmap_ = nullptr;
+    void copyFrom(const TBitmap& other);
+    std::shared_ptr<GdkPixmap> pixmap_;
+    std::unique_ptr<TCanvas> canvas_;
     std::int32_t width_ = 0;
     std::int32_t height_ = 0;
     int depth_ = 0;

@@ -135,20 +135,32 @@ TEST_F(CanvasTest, ACopiedBitmapIsIndependentOfItsOriginal) {
     source.fillRgb(0, 0, 40, 30, 0xA0B0C0);
     TBitmap original;
     original.LoadFromDevice(source.id());
-    const TBitmap copy = original;
-    {
-        TCanvas onOriginal(GDK_DRAWABLE(original.Handle()));
-        onOriginal.Brush().Color = 0x00FF00;
-        onOriginal.FillRect(Rect(0, 0, 40, 30));
-    }
+    TBitmap copy = original;
+    TBitmap second = original;
+    original.Canvas().Brush().Color = 0x00FF00;
+    original.Canvas().FillRect(Rect(0, 0, 40, 30));
+    second.Canvas().Brush().Color = 0x0000FF;  // red
+    second.Canvas().FillRect(Rect(0, 0, 20, 30));
+    // a copy made after a canvas was handed out is not reached by that canvas either
+    TCanvas& onOriginal = original.Canvas();
+    const TBitmap late = original;
+    onOriginal.Brush().Color = 0xFF0000;  // blue
+    onOriginal.FillRect(Rect(0, 0, 10, 10));
+
     canvas->Draw(0, 0, copy);
-    canvas->Draw(100, 0, original);
+    canvas->Draw(50, 0, original);
+    canvas->Draw(100, 0, second);
+    canvas->Draw(150, 0, late);
     sync();
-    const testsupport::Image shot = session.grab(Area{windowX, windowY, 140, 30});
-    EXPECT_EQ(shot.at(0, 0), 0xA0B0C0u);
-    EXPECT_EQ(shot.at(39, 29), 0xA0B0C0u);
-    EXPECT_EQ(shot.at(100, 0), 0x00FF00u);
-    EXPECT_EQ(shot.at(139, 29), 0x00FF00u);
+    const testsupport::Image shot = session.grab(Area{windowX, windowY, 190, 30});
+    struct Probe {
+        int x, y;
+        std::uint32_t rgb;
+    };
+    for (const Probe& p : {Probe{0, 0, 0xA0B0C0}, Probe{39, 29, 0xA0B0C0}, Probe{50, 0, 0x0000FF},
+                           Probe{60, 10, 0x00FF00}, Probe{89, 29, 0x00FF00}, Probe{100, 0, 0xFF0000},
+                           Probe{120, 0, 0xA0B0C0}, Probe{150, 0, 0x00FF00}, Probe{189, 29, 0x00FF00}})
+        EXPECT_EQ(shot.at(p.x, p.y), p.rgb) << "at " << p.x << ", " << p.y;
 }
 
 }  // namespace
