@@ -195,10 +195,13 @@ TCanvas::~TCanvas() {
     g_object_unref(drawable_);
 }
 
+// A window's canvas draws over its child windows too, as over controls that have no window of
+// their own: what a form draws on itself shows above its picture controls.
 GdkGC* TCanvas::gc() {
     if (!gc_) {
         ensureColormap(drawable_);
         gc_ = gdk_gc_new(drawable_);
+        gdk_gc_set_subwindow(gc_, GDK_INCLUDE_INFERIORS);
     }
     return gc_;
 }
@@ -207,6 +210,7 @@ GdkGC* TCanvas::xorGc() {
     if (!xorGc_) {
         ensureColormap(drawable_);
         xorGc_ = gdk_gc_new(drawable_);
+        gdk_gc_set_subwindow(xorGc_, GDK_INCLUDE_INFERIORS);
         gdk_gc_set_function(xorGc_, GDK_XOR);
         const GdkColor white = gdkColor(clWhite);
         gdk_gc_set_rgb_fg_color(xorGc_, &white);

@@ -138,7 +138,8 @@ struct TBrush {
     TColor Color = clWhite;
 };
 
-// Drawing on a window (or pixmap); every operation runs on the X server.
+// Drawing on a window (or pixmap); every operation runs on the X server. On a window it also covers
+// the window's children.
 class TCanvas {
 public:
     explicit TCanvas(GdkDrawable* drawable);

@@ -100,6 +100,32 @@ TEST_F(CanvasTest, FillRectFillsLeftTopToRightBottomExclusiveInTheBrushColour) {
     EXPECT_EQ(shot.count(0x804020), 48u * 48u);
 }
 
+TEST_F(CanvasTest, DrawingCoversTheWindowsChildren) {
+    GdkWindowAttr attr{};
+    attr.window_type = GDK_WINDOW_CHILD;
+    attr.wclass = GDK_INPUT_OUTPUT;
+    attr.x = 0;
+    attr.y = 0;
+    attr.width = 100;
+    attr.height = 100;
+    GdkWindow* child = gdk_window_new(window, &attr, GDK_WA_X | GDK_WA_Y);
+    gdk_window_ensure_native(child);
+    gdk_window_show(child);
+    sync();
+    XSetWindowBackground(session.display(), GDK_WINDOW_XID(child), screentest::pixelOf(session.display(), 0x000000));
+    XClearWindow(session.display(), GDK_WINDOW_XID(child));
+    session.sync();
+
+    canvas->Brush().Color = 0x204080;
+    canvas->FillRect(Rect(10, 10, 20, 20));
+    canvas->DrawFocusRect(Rect(30, 30, 80, 80));
+    sync();
+    const testsupport::Image shot = session.grab(Area{windowX, windowY, 100, 100});
+    EXPECT_EQ(shot.count(0x804020), 100u);
+    EXPECT_EQ(shot.count(0xFFFFFF), 100u);
+    gdk_window_destroy(child);
+}
+
 TEST_F(CanvasTest, DrawShowsTheBitmapAtItsOwnSizeAsItWasCaptured) {
     PaintedWindow source(session, 600, 500, 40, 30);
     source.fillRgb(0, 0, 40, 30, 0xA0B0C0);
