@@ -37,6 +37,8 @@ struct ScreenCase {
     int width, height, depth, dpiX, dpiY;
 };
 
+void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.screen << "@" << (*c.dpi ? c.dpi : "default"); }
+
 class XvfbGeometry : public testing::TestWithParam<ScreenCase> {};
 
 TEST_P(XvfbGeometry, ServerHasRequestedSizeDepthAndResolution) {
