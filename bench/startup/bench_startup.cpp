@@ -1,6 +1,6 @@
 // Start-up time and peak memory of the program beside a plain GTK 2 window of the same widgets.
 //
-//   cmake --build build --target bench_startup startup_floor tintlifter
+//   cmake --build build --target bench_startup      (builds tintlifter and startup_floor with it)
 //   build/bench/startup/bench_startup [--runs N] [--warmup N] [--ours PATH] [--floor PATH] [--check]
 //                                     [--shots DIR]
 //
