@@ -61,8 +61,9 @@ bool WriteAllAt(int fd, const std::string& bytes)
 // Space for the whole document, so a full disk or quota fails before anything changes.
 bool ReserveSpace(int fd, std::size_t length)
 {
-    if (length == 0)
-        return true;
+    struct stat info;
+    if (length == 0 || (::fstat(fd, &info) == 0 && static_cast<std::size_t>(info.st_blocks) * 512 >= length))
+        return true;  // the blocks the file has already hold it
     while (::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(length)) != 0) {
         if (errno == EINTR)
             continue;

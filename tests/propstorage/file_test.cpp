@@ -2,7 +2,9 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sched.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -244,6 +246,51 @@ TEST_F(StoreTest, FailedFirstWriteLeavesNoFile)
     EXPECT_EQ(WriteUnderSizeLimit(path, 40, "Lime & green", message), 0);
     EXPECT_EQ(message, "Unable to write file \"" + path + "\": File too large");
     EXPECT_FALSE(FileExists(path));
+}
+
+// A real full disk: a 16 KiB tmpfs, filled up, in a mount namespace of a child's own. Needs the
+// rights to mount; skipped without them.
+TEST_F(StoreTest, FullDiskRaisesBeforeTheFileIsTouched)
+{
+    const std::string mountPoint = Path("full");
+    ASSERT_EQ(::mkdir(mountPoint.c_str(), 0755), 0);
+    const std::string golden = Golden("three_writes.cfg");
+    const int status = RunInChild([&] {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=16k") != 0)
+            return 77;
+        const std::string path = mountPoint + "/s.cfg";
+        WriteFile(path, golden);
+        AgeFile(path);
+        const int filler = ::open((mountPoint + "/filler").c_str(), O_WRONLY | O_CREAT, 0644);
+        const std::string page(4096, 'f');
+        while (::write(filler, page.data(), page.size()) > 0) {
+        }
+        ::close(filler);
+
+        TXMLPropStorage store;
+        store.SetFileName(path);
+        try {
+            store.WriteString("Color1Name", std::string(5000, 'n'));
+            return 2;
+        } catch (const EWriteError& error) {
+            if (std::string(error.what()) != "Unable to write file \"" + path + "\": No space left on device")
+                return 3;
+        }
+        if (ReadFile(path) != golden || StatOf(path).st_mtim.tv_sec != 946684800)
+            return 4;
+
+        store.SetFileName(mountPoint + "/new.cfg");
+        try {
+            store.WriteString("Color", "#000000");
+            return FileExists(mountPoint + "/new.cfg") ? 5 : 6;
+        } catch (const EWriteError&) {
+        }
+        return FileExists(mountPoint + "/new.cfg") ? 7 : 0;
+    });
+    if (status == 77)
+        GTEST_SKIP() << "no rights to mount a small file system";
+    EXPECT_EQ(status, 0);
 }
 
 }  // namespace

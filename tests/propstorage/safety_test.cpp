@@ -179,7 +179,7 @@ TEST(MutatedDocuments, LoadFailsCleanlyOrRoundTrips)
     std::uint64_t state = 0x2545F4914F6CDD1Dull;
     int loaded = 0;
     const std::string address = "file:mutated.cfg";
-    for (int round = 0; round < 20000; ++round) {
+    for (int round = 0; round < 40000; ++round) {
         std::string doc = seeds[Next(state) % seeds.size()];
         const int mutations = 1 + static_cast<int>(Next(state) % 4);
         for (int m = 0; m < mutations; ++m) {
