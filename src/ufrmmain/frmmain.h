@@ -2,6 +2,8 @@
 // The main window. Its layout, captions and bindings are in resources/frmmain.form; its methods are
 // spread over files by feature.
 
+#include <cstdint>
+
 #include "toolkit/buttons.h"
 #include "toolkit/comctrls.h"
 #include "toolkit/dialogs.h"
@@ -11,6 +13,9 @@
 #include "toolkit/spin.h"
 #include "toolkit/stdctrls.h"
 #include "ufrmmain/propstoragecomponent.h"
+
+// Which steps of the current-colour update a caller performs: all, or all but the decimal or web text.
+enum class ColourUpdateSteps { All, NoDec, NoWeb };
 
 class TFrmMain : public TForm {
 public:
@@ -65,8 +70,25 @@ public:
     TMenuItem* MnuVisitWebsite = nullptr;
     TTimer* Timer1 = nullptr;
 
+    // Current colour and channel editors (editors.cpp).
+    void CurrentColourUpdate(TColor C, ColourUpdateSteps steps = ColourUpdateSteps::All);
+    void SpinRedChange(TObject* Sender);
+    void SpinGreenChange(TObject* Sender);
+    void SpinBlueChange(TObject* Sender);
+    void TrackRedChange(TObject* Sender);
+    void TrackGreenChange(TObject* Sender);
+    void TrackBlueChange(TObject* Sender);
+
     // The fields and handlers the form description may name.
     static const TFormClass& FormClass();
+
+private:
+    // Current colour and channel editors (editors.cpp).
+    void ChannelRecompute(TColor joined);
+    // Written by the split of the current-colour update, read only by its spin box steps.
+    std::int32_t CurRed = 0;
+    std::int32_t CurGreen = 0;
+    std::int32_t CurBlue = 0;
 };
 
 inline const TFormClass& TFrmMain::FormClass() {
@@ -125,6 +147,12 @@ inline const TFormClass& TFrmMain::FormClass() {
         },
         {
             // Handlers: FormHandler("BtnPickClick", &F::BtnPickClick), one line per handler.
+            FormHandler("SpinRedChange", &F::SpinRedChange),
+            FormHandler("SpinGreenChange", &F::SpinGreenChange),
+            FormHandler("SpinBlueChange", &F::SpinBlueChange),
+            FormHandler("TrackRedChange", &F::TrackRedChange),
+            FormHandler("TrackGreenChange", &F::TrackGreenChange),
+            FormHandler("TrackBlueChange", &F::TrackBlueChange),
         },
     };
     return formClass;

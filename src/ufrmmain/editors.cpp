@@ -1,0 +1,60 @@
+// The current colour and its channel editors. The colour lives only in PanelColor; the spin boxes,
+// sliders, caption colour and text boxes are rewritten from it. Chains of change handlers end through
+// the control rules: a spin box set from code runs no handler, a slider set to its own position none.
+
+#include "ufrmmain/frmmain.h"
+
+void TFrmMain::CurrentColourUpdate(TColor C, ColourUpdateSteps steps) {
+    PanelColor->SetColor(C);
+    PanelColor->Font().SetColor(InvertColor(PanelColor->Color()));
+    MyColorToRGB(PanelColor->Color(), CurRed, CurGreen, CurBlue);
+    SpinRed->SetValue(CurRed);
+    SpinGreen->SetValue(CurGreen);
+    SpinBlue->SetValue(CurBlue);
+    // All three spin boxes hold C before the first slider moves, so each slider handler joins C itself.
+    TrackRed->SetPosition(SpinRed->Value());
+    TrackGreen->SetPosition(SpinGreen->Value());
+    TrackBlue->SetPosition(SpinBlue->Value());
+    if (steps != ColourUpdateSteps::NoDec) TxtDec->SetText(TColorToDec(PanelColor->Color()));
+    if (steps != ColourUpdateSteps::NoWeb) TxtWeb->SetText(TColorToWeb(PanelColor->Color()));
+}
+
+// The common end of the six change handlers, given the join of the three spin boxes.
+void TFrmMain::ChannelRecompute(TColor joined) {
+    PanelColor->SetColor(joined);
+    PanelColor->Font().SetColor(InvertColor(PanelColor->Color()));
+    TxtDec->SetText(TColorToDec(PanelColor->Color()));
+    TxtWeb->SetText(TColorToWeb(PanelColor->Color()));
+}
+
+void TFrmMain::SpinRedChange(TObject*) {
+    TrackRed->SetPosition(SpinRed->Value());
+    ChannelRecompute(MyRGBToColor(SpinRed->Value(), SpinGreen->Value(), SpinBlue->Value()));
+}
+
+void TFrmMain::SpinGreenChange(TObject*) {
+    TrackGreen->SetPosition(SpinGreen->Value());
+    ChannelRecompute(BytesToColor(static_cast<Byte>(SpinRed->Value()), static_cast<Byte>(SpinGreen->Value()),
+                                  static_cast<Byte>(SpinBlue->Value())));
+}
+
+void TFrmMain::SpinBlueChange(TObject*) {
+    TrackBlue->SetPosition(SpinBlue->Value());
+    ChannelRecompute(BytesToColor(static_cast<Byte>(SpinRed->Value()), static_cast<Byte>(SpinGreen->Value()),
+                                  static_cast<Byte>(SpinBlue->Value())));
+}
+
+void TFrmMain::TrackRedChange(TObject*) {
+    SpinRed->SetValue(TrackRed->Position());
+    ChannelRecompute(MyRGBToColor(SpinRed->Value(), SpinGreen->Value(), SpinBlue->Value()));
+}
+
+void TFrmMain::TrackGreenChange(TObject*) {
+    SpinGreen->SetValue(TrackGreen->Position());
+    ChannelRecompute(MyRGBToColor(SpinRed->Value(), SpinGreen->Value(), SpinBlue->Value()));
+}
+
+void TFrmMain::TrackBlueChange(TObject*) {
+    SpinBlue->SetValue(TrackBlue->Position());
+    ChannelRecompute(MyRGBToColor(SpinRed->Value(), SpinGreen->Value(), SpinBlue->Value()));
+}
