@@ -259,7 +259,8 @@ void TImage::SetEvent(const std::string& name, const TEventHandler& handler) {
 }
 
 TTimer::TTimer(TComponent* AOwner) : TComponent(AOwner) {
-    update();
+    // One read from a description starts when the description has been read (Loaded).
+    if (!(AOwner && AOwner->Loading())) update();
 }
 
 TTimer::~TTimer() {

@@ -219,8 +219,14 @@ public:
         form_.SetName(root.Name);
         form_.SetLoading(true);
         apply(form_, root);
-        for (TComponent* component : created_) component->Loaded();
-        form_.Loaded();
+        created_.push_back(&form_);
+        for (TComponent* component : created_) {
+            try {
+                component->Loaded();
+            } catch (const EComponentError& e) {
+                throw EComponentError(class_.ClassName + ": " + component->Name() + ": " + e.what());
+            }
+        }
     }
 
 private:

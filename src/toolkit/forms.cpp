@@ -12,8 +12,10 @@
 
 namespace {
 
+// GTK never destroys a window by itself: closing is the form's decision, even when its handler fails.
 gboolean onDeleteEvent(GtkWidget*, GdkEvent*, gpointer self) {
-    return Application->Dispatch([&] { return static_cast<TForm*>(self)->DoDeleteEvent(); });
+    Application->Dispatch([&] { static_cast<TForm*>(self)->DoDeleteEvent(); });
+    return TRUE;
 }
 
 gboolean onConfigure(GtkWidget*, GdkEventConfigure*, gpointer self) {
@@ -63,6 +65,7 @@ void TForm::build() {
 }
 
 TForm::~TForm() {
+    TTeardown teardown;
     // The controls go first: their widgets live inside the window.
     DestroyComponents();
     if (Application && Application->MainForm() == this) Application->Terminate();
@@ -204,9 +207,8 @@ void TForm::DoConfigure() {
     StoreBounds(x, y, Width(), Height());
 }
 
-bool TForm::DoDeleteEvent() {
+void TForm::DoDeleteEvent() {
     Close();
-    return true;
 }
 
 void TForm::placeOnShow() {
@@ -390,6 +392,7 @@ TApplication* Application = new TApplication();
 TApplication::TApplication() : TComponent(nullptr) {}
 
 TApplication::~TApplication() {
+    BeginTeardown();
     DestroyComponents();
     if (Application == this) Application = nullptr;
 }

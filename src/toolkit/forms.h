@@ -116,7 +116,7 @@ public:
     void AddLoadedChild(TComponent* child) override;
     void Loaded() override;
 
-    bool DoDeleteEvent();
+    void DoDeleteEvent();
     void DoConfigure();
     void DoRealize();
 
@@ -196,6 +196,11 @@ public:
     template <class Fn>
     auto Dispatch(Fn&& fn) noexcept -> decltype(fn()) {
         using R = decltype(fn());
+        // Widgets being destroyed still emit signals; no handler runs while anything is torn down.
+        if (tearingDown_ > 0) {
+            if constexpr (std::is_void_v<R>) return;
+            else return R{};
+        }
         try {
             return std::forward<Fn>(fn)();
         } catch (...) {
@@ -203,6 +208,10 @@ public:
         }
         if constexpr (!std::is_void_v<R>) return R{};
     }
+    // While a guard lives, events reach no handler (see TTeardown).
+    void BeginTeardown() { ++tearingDown_; }
+    void EndTeardown() { --tearingDown_; }
+
     // The error dialog for `error`; Cancel ends the process at once with status 0.
     void HandleException(std::exception_ptr error) noexcept;
     void ShowException(const std::string& message) noexcept;
@@ -216,6 +225,20 @@ private:
     TForm* mainForm_ = nullptr;
     bool terminated_ = false;
     bool initialized_ = false;
+    int tearingDown_ = 0;
 };
 
 extern TApplication* Application;
+
+// Keeps handlers from running while widgets are destroyed.
+class TTeardown {
+public:
+    TTeardown() {
+        if (Application) Application->BeginTeardown();
+    }
+    ~TTeardown() {
+        if (Application) Application->EndTeardown();
+    }
+    TTeardown(const TTeardown&) = delete;
+    TTeardown& operator=(const TTeardown&) = delete;
+};

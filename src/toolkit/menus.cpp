@@ -36,8 +36,10 @@ TMenuItem::TMenuItem(TComponent* AOwner) : TComponent(AOwner) {
 }
 
 TMenuItem::~TMenuItem() {
+    TTeardown teardown;
     while (!items_.empty()) Remove(items_.back());
     if (parent_) parent_->Remove(this);
+    if (menu_) menu_->Remove(this);
     if (widget_) {
         gtk_widget_destroy(widget_);
         g_object_unref(widget_);
@@ -146,6 +148,7 @@ GtkWidget* TMenuItem::ensureSubmenu() {
 
 void TMenuItem::Add(TMenuItem* item) {
     if (item->parent_) item->parent_->Remove(item);
+    if (item->menu_) item->menu_->Remove(item);
     item->parent_ = this;
     items_.push_back(item);
     item->AttachTo(ensureSubmenu(), -1);
@@ -218,6 +221,8 @@ TMenuItem* TMenu::Items(int index) const {
 
 void TMenu::Add(TMenuItem* item) {
     if (item->Parent()) item->Parent()->Remove(item);
+    if (item->menu_) item->menu_->Remove(item);
+    item->menu_ = this;
     items_.push_back(item);
     item->AttachTo(shell_, -1);
 }
@@ -226,6 +231,7 @@ void TMenu::Remove(TMenuItem* item) {
     auto it = std::find(items_.begin(), items_.end(), item);
     if (it == items_.end()) return;
     items_.erase(it);
+    item->menu_ = nullptr;
     item->AttachTo(nullptr, -1);
 }
 

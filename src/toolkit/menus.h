@@ -8,6 +8,8 @@
 
 #include "toolkit/classes.h"
 
+class TMenu;
+
 class TMenuItem : public TComponent {
 public:
     explicit TMenuItem(TComponent* AOwner);
@@ -48,6 +50,7 @@ protected:
     friend class TMenu;
     // The GTK menu shell the item's widget lives in.
     void AttachTo(GtkWidget* shell, int position);
+    TMenu* menu_ = nullptr;  // the menu holding this item at its top level
 
 private:
     void rebuild();
