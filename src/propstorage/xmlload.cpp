@@ -102,30 +102,43 @@ void OnError(void*, xmlError* error)
     state->Fail(ReasonFor(*error, state->context));
 }
 
-// The parser leaves references to declared entities in attribute values as "&name;" (and
-// writes the predefined ampersand as "&#38;"); expanding them is what we do not do.
+// The name of the first entity reference in an attribute value as the parser hands it over:
+// it leaves references to declared entities as "&name;" and writes the predefined ampersand as
+// "&#38;". Expanding them is what we do not do.
+bool FindEntityReference(std::string_view value, std::string& name)
+{
+    std::size_t amp = value.find('&');
+    while (amp != std::string_view::npos && value.substr(amp, 5) == "&#38;")
+        amp = value.find('&', amp + 1);
+    if (amp == std::string_view::npos)
+        return false;
+    const std::size_t semicolon = value.find(';', amp);
+    name = std::string(value.substr(amp + 1, semicolon == std::string_view::npos ? 0 : semicolon - amp - 1));
+    return true;
+}
+
 void OnStartElement(void* context, const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri,
                     int namespaceCount, const xmlChar** namespaces, int attributeCount, int defaultedCount,
                     const xmlChar** attributes)
 {
     xmlSAX2StartElementNs(context, localName, prefix, uri, namespaceCount, namespaces, attributeCount,
                           defaultedCount, attributes);
-    for (int i = 0; i < attributeCount; ++i) {
+    std::string name;
+    bool found = false;
+    for (int i = 0; i < namespaceCount && !found; ++i) {
+        const xmlChar* href = namespaces[2 * i + 1];
+        found = href && FindEntityReference(reinterpret_cast<const char*>(href), name);
+    }
+    for (int i = 0; i < attributeCount && !found; ++i) {
         const char* value = reinterpret_cast<const char*>(attributes[5 * i + 3]);
         const char* end = reinterpret_cast<const char*>(attributes[5 * i + 4]);
-        const std::string_view text(value, static_cast<std::size_t>(end - value));
-        std::size_t amp = text.find('&');
-        while (amp != std::string_view::npos && text.substr(amp, 5) == "&#38;")
-            amp = text.find('&', amp + 1);
-        if (amp == std::string_view::npos)
-            continue;
-        const std::size_t semicolon = text.find(';', amp);
-        const std::string name(text.substr(amp + 1, semicolon == std::string_view::npos ? 0 : semicolon - amp - 1));
-        if (currentParse)
-            currentParse->Fail("Reference to entity '" + name + "' in an attribute value is not supported");
-        xmlStopParser(static_cast<xmlParserCtxt*>(context));
-        return;
+        found = FindEntityReference(std::string_view(value, static_cast<std::size_t>(end - value)), name);
     }
+    if (!found)
+        return;
+    if (currentParse)
+        currentParse->Fail("Reference to entity '" + name + "' in an attribute value is not supported");
+    xmlStopParser(static_cast<xmlParserCtxt*>(context));
 }
 
 xmlParserInput* RefuseExternalEntity(const char*, const char*, xmlParserCtxt*)

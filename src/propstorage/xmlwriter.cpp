@@ -61,6 +61,20 @@ bool IsInlineContent(const xmlNode* node)
     }
 }
 
+// A namespace declaration keeps its value as the parser handed it over, an ampersand as "&#38;".
+std::string NamespaceValue(std::string_view href)
+{
+    std::string value;
+    std::size_t pos = 0;
+    for (std::size_t amp = href.find("&#38;"); amp != std::string_view::npos; amp = href.find("&#38;", pos)) {
+        value.append(href.substr(pos, amp - pos));
+        value += '&';
+        pos = amp + 5;
+    }
+    value.append(href.substr(pos));
+    return value;
+}
+
 class Writer {
 public:
     explicit Writer(const xmlDoc* doc) : doc_(doc) {}
@@ -185,7 +199,7 @@ private:
                 name += ':';
                 name += Text(ns->prefix);
             }
-            attributes.emplace_back(std::move(name), std::string(Text(ns->href)));
+            attributes.emplace_back(std::move(name), NamespaceValue(Text(ns->href)));
         }
         for (const xmlAttr* attribute = element->properties; attribute; attribute = attribute->next)
             attributes.emplace_back(QualifiedName(attribute), AttributeValue(attribute));

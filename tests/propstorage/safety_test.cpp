@@ -82,6 +82,8 @@ TEST_F(HostileTest, ExternalEntityReferenceIsWrittenBackAsAReference)
 
 TEST_F(StoreTest, DeclaredEntitiesAreNotExpandedInValues)
 {
+    WriteFile(Path("ns.cfg"), "<!DOCTYPE CONFIG [<!ENTITY e \"urn:x\">]><CONFIG xmlns:a=\"&e;\"/>");
+    EXPECT_THROW(StoreOn("ns.cfg").Restore(), EXMLReadError);
     WriteFile(Path("e.cfg"), "<!DOCTYPE CONFIG [<!ENTITY e \"hello\">]>\n<CONFIG><root Color=\"x&e;y\"/></CONFIG>");
     try {
         StoreOn("e.cfg").Restore();

@@ -194,6 +194,9 @@ INSTANTIATE_TEST_SUITE_P(
         RewriteCase{"namespace declarations kept", "<CONFIG xmlns:a=\"urn:a\"><root a:Color1=\"x\"/></CONFIG>",
                     "<?xml version=\"1.0\"?>\n<CONFIG xmlns:a=\"urn:a\">\n"
                     "  <root Color1=\"#00FF00\" a:Color1=\"x\"/>\n</CONFIG>\n"},
+        RewriteCase{"ampersand in a namespace declaration", "<CONFIG xmlns:a=\"urn:a?x=1&amp;y=2\"/>",
+                    "<?xml version=\"1.0\"?>\n<CONFIG xmlns:a=\"urn:a?x=1&amp;y=2\">\n"
+                    "  <root Color1=\"#00FF00\"/>\n</CONFIG>\n"},
         RewriteCase{"document type declaration and entity reference kept",
                     "<!DOCTYPE CONFIG [<!ENTITY who \"me\">]><CONFIG><root/><by>&who;</by></CONFIG>",
                     "<?xml version=\"1.0\"?>\n<!DOCTYPE CONFIG [\n<!ENTITY who \"me\">\n]>\n<CONFIG>\n"
