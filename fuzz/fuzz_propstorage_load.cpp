@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string address = "file:fuzz.cfg";
     propstorage::XmlDocPtr doc;
     try {
-        doc = propstorage::ParseDocument(bytes, address);
+        doc = propstorage::parseDocument(bytes, address);
     } catch (const EXMLReadError&) {
         return 0;
     } catch (const EXMLConfigError&) {
@@ -27,20 +27,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // A write as the store does it: the key element found or added, one attribute set.
     xmlNode* config = xmlDocGetRootElement(doc.get());
-    xmlNode* root = propstorage::FindChildElement(config, "root");
+    xmlNode* root = propstorage::findChildElement(config, "root");
     if (!root)
-        root = propstorage::AppendElement(config, "root");
-    propstorage::SetAttribute(root, propstorage::FindAttribute(root, "Color"), "Color",
+        root = propstorage::appendElement(config, "root");
+    propstorage::setAttribute(root, propstorage::findAttribute(root, "Color"), "Color",
                               std::string(bytes.substr(0, 16)));
 
-    const std::string written = propstorage::SerializeDocument(doc.get());
+    const std::string written = propstorage::serializeDocument(doc.get());
     propstorage::XmlDocPtr again;
     try {
-        again = propstorage::ParseDocument(written, address);
+        again = propstorage::parseDocument(written, address);
     } catch (...) {
         std::abort();  // we wrote something we cannot read
     }
-    if (propstorage::SerializeDocument(again.get()) != written)
+    if (propstorage::serializeDocument(again.get()) != written)
         std::abort();
     return 0;
 }

@@ -25,7 +25,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr double kBudgetMs = 5.0;
 
-std::string ReadAll(const std::string& path)
+std::string readAll(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream bytes;
@@ -33,7 +33,7 @@ std::string ReadAll(const std::string& path)
     return bytes.str();
 }
 
-double Ms(Clock::duration d)
+double ms(Clock::duration d)
 {
     return std::chrono::duration<double, std::milli>(d).count();
 }
@@ -42,14 +42,14 @@ struct Summary {
     double min, median, p90, max;
 };
 
-Summary Summarise(std::vector<double> values)
+Summary summarise(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     const auto at = [&](double q) { return values[static_cast<std::size_t>(q * static_cast<double>(values.size() - 1))]; };
     return {values.front(), at(0.5), at(0.9), values.back()};
 }
 
-void Print(const char* what, const Summary& s)
+void print(const char* what, const Summary& s)
 {
     std::printf("%-34s median %7.3f ms   min %7.3f   p90 %7.3f   max %7.3f\n", what, s.median, s.min, s.p90, s.max);
 }
@@ -77,9 +77,9 @@ int main(int argc, char** argv)
     store.SetFileName(path);
 
     // The document the writes produce must be the real one, byte for byte.
-    WriteFactorySettings(store, true);
-    const std::string golden = ReadAll(std::string(TINTLIFTER_PROPSTORAGE_DATA) + "/factory_settings.cfg");
-    if (ReadAll(path) != golden || golden.size() != 539) {
+    writeFactorySettings(store, true);
+    const std::string golden = readAll(std::string(TINTLIFTER_PROPSTORAGE_DATA) + "/factory_settings.cfg");
+    if (readAll(path) != golden || golden.size() != 539) {
         std::fprintf(stderr, "the 23 writes did not give the 539-byte settings document\n");
         return 1;
     }
@@ -88,29 +88,29 @@ int main(int argc, char** argv)
     int sink = 0;
     for (int round = -10; round < rounds; ++round) {
         const auto t0 = Clock::now();
-        sink += ReadFactorySettings(store);
+        sink += readFactorySettings(store);
         const auto t1 = Clock::now();
         ::unlink(path.c_str());
-        WriteFactorySettings(store, true);
+        writeFactorySettings(store, true);
         const auto t2 = Clock::now();
         if (round < 0)
             continue;  // warm-up
-        reads.push_back(Ms(t1 - t0));
-        writes.push_back(Ms(t2 - t1));
-        both.push_back(Ms(t2 - t0));
+        reads.push_back(ms(t1 - t0));
+        writes.push_back(ms(t2 - t1));
+        both.push_back(ms(t2 - t0));
     }
-    const bool intact = ReadAll(path) == golden;
+    const bool intact = readAll(path) == golden;
     ::unlink(path.c_str());
     ::rmdir(dir.c_str());
 
     std::printf("settings store on %s, %d rounds, document %zu bytes%s\n", base.c_str(), rounds, golden.size(),
                 intact ? "" : " (WRONG BYTES AFTER THE ROUNDS)");
-    Print("24 reads (restore + 23 keys)", Summarise(reads));
-    Print("23 writes (after delete)", Summarise(writes));
-    const Summary total = Summarise(both);
-    Print("both together", total);
-    std::printf("per operation: %.1f us (read), %.1f us (write)\n", Summarise(reads).median * 1000 / 24,
-                Summarise(writes).median * 1000 / 23);
+    print("24 reads (restore + 23 keys)", summarise(reads));
+    print("23 writes (after delete)", summarise(writes));
+    const Summary total = summarise(both);
+    print("both together", total);
+    std::printf("per operation: %.1f us (read), %.1f us (write)\n", summarise(reads).median * 1000 / 24,
+                summarise(writes).median * 1000 / 23);
     std::printf("requirement: both together under %.0f ms: %s (median %.3f ms)\n", kBudgetMs,
                 total.median < kBudgetMs ? "met" : "NOT MET", total.median);
     return sink == 0 || !intact ? 1 : 0;

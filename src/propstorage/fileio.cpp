@@ -26,9 +26,9 @@ public:
     }
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
-    int Get() const { return fd_; }
+    int get() const { return fd_; }
     // Closing is part of writing: its error counts.
-    int Close()
+    int close()
     {
         const int result = ::close(fd_);
         fd_ = -1;
@@ -39,7 +39,7 @@ private:
     int fd_;
 };
 
-bool WriteAllAt(int fd, const std::string& bytes)
+bool writeAllAt(int fd, const std::string& bytes)
 {
     std::size_t done = 0;
     while (done < bytes.size()) {
@@ -59,7 +59,7 @@ bool WriteAllAt(int fd, const std::string& bytes)
 }
 
 // Space for the whole document, so a full disk or quota fails before anything changes.
-bool ReserveSpace(int fd, std::size_t length)
+bool reserveSpace(int fd, std::size_t length)
 {
     struct stat info;
     if (length == 0 || (::fstat(fd, &info) == 0 && static_cast<std::size_t>(info.st_blocks) * 512 >= length))
@@ -75,30 +75,30 @@ bool ReserveSpace(int fd, std::size_t length)
 
 }  // namespace
 
-FileContent ReadWholeFile(const std::string& name)
+FileContent readWholeFile(const std::string& name)
 {
     FileContent content;
     // Non-blocking so that a FIFO of the name does not hang the program.
     Descriptor fd(::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (fd.Get() < 0) {
+    if (fd.get() < 0) {
         struct stat info;
         if (errno == ENOENT || errno == ENOTDIR || ::stat(name.c_str(), &info) != 0)
             return content;
         throw EFOpenError(name);
     }
     struct stat info;
-    if (::fstat(fd.Get(), &info) != 0)
+    if (::fstat(fd.get(), &info) != 0)
         throw EFOpenError(name);
     if (S_ISDIR(info.st_mode))
         return content;
-    if (::flock(fd.Get(), LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+    if (::flock(fd.get(), LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK)
         throw EFOpenError(name);
     content.exists = true;
     if (S_ISREG(info.st_mode) && info.st_size > 0)
         content.bytes.reserve(static_cast<std::size_t>(info.st_size));
     char buffer[16384];
     for (;;) {
-        const ssize_t n = ::read(fd.Get(), buffer, sizeof buffer);
+        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -110,12 +110,12 @@ FileContent ReadWholeFile(const std::string& name)
             break;
         content.bytes.append(buffer, static_cast<std::size_t>(n));
         if (content.bytes.size() > kMaxDocumentBytes)
-            throw EXMLReadError(DocumentAddress(name), 1, 1, "Document is too large");
+            throw EXMLReadError(documentAddress(name), 1, 1, "Document is too large");
     }
     return content;  // closing drops the lock
 }
 
-void RewriteFile(const std::string& name, const std::string& bytes, const FileContent& previous)
+void rewriteFile(const std::string& name, const std::string& bytes, const FileContent& previous)
 {
     constexpr int kFlags = O_WRONLY | O_CLOEXEC | O_NOCTTY;
     bool created = false;
@@ -131,15 +131,15 @@ void RewriteFile(const std::string& name, const std::string& bytes, const FileCo
     Descriptor fd(raw);
 
     int failure = 0;
-    if (!ReserveSpace(fd.Get(), bytes.size())) {
+    if (!reserveSpace(fd.get(), bytes.size())) {
         failure = errno;
-    } else if (!WriteAllAt(fd.Get(), bytes) || ::ftruncate(fd.Get(), static_cast<off_t>(bytes.size())) != 0) {
+    } else if (!writeAllAt(fd.get(), bytes) || ::ftruncate(fd.get(), static_cast<off_t>(bytes.size())) != 0) {
         failure = errno;
         // Best effort: the file held these bytes when it was loaded a moment ago.
-        if (!created && previous.exists && WriteAllAt(fd.Get(), previous.bytes))
-            (void)::ftruncate(fd.Get(), static_cast<off_t>(previous.bytes.size()));
+        if (!created && previous.exists && writeAllAt(fd.get(), previous.bytes))
+            (void)::ftruncate(fd.get(), static_cast<off_t>(previous.bytes.size()));
     }
-    if (failure == 0 && fd.Close() != 0)
+    if (failure == 0 && fd.close() != 0)
         failure = errno;
     if (failure != 0) {
         if (created)

@@ -2,7 +2,7 @@
 
 namespace propstorage {
 
-bool IsXml10Char(char32_t c)
+bool isXml10Char(char32_t c)
 {
     if (c < 0x20)
         return c == 0x9 || c == 0xA || c == 0xD;
@@ -17,7 +17,7 @@ bool IsXml10Char(char32_t c)
 
 namespace {
 
-bool IsNameStartChar(char32_t c)
+bool isNameStartChar(char32_t c)
 {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == ':' || c == '_' || (c >= 0xC0 && c <= 0xD6) ||
            (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF) || (c >= 0x370 && c <= 0x37D) ||
@@ -26,28 +26,28 @@ bool IsNameStartChar(char32_t c)
            (c >= 0xFDF0 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0xEFFFF);
 }
 
-bool IsNameChar(char32_t c)
+bool isNameChar(char32_t c)
 {
-    return IsNameStartChar(c) || c == '-' || c == '.' || (c >= '0' && c <= '9') || c == 0xB7 ||
+    return isNameStartChar(c) || c == '-' || c == '.' || (c >= '0' && c <= '9') || c == 0xB7 ||
            (c >= 0x300 && c <= 0x36F) || (c >= 0x203F && c <= 0x2040);
 }
 
 }  // namespace
 
-bool IsXmlName(std::string_view name)
+bool isXmlName(std::string_view name)
 {
     std::size_t pos = 0;
     bool first = true;
     while (pos < name.size()) {
         char32_t c;
-        if (!NextUtf8(name, pos, c) || !(first ? IsNameStartChar(c) : IsNameChar(c)))
+        if (!nextUtf8(name, pos, c) || !(first ? isNameStartChar(c) : isNameChar(c)))
             return false;
         first = false;
     }
     return !first;
 }
 
-bool NextUtf8(std::string_view text, std::size_t& pos, char32_t& c)
+bool nextUtf8(std::string_view text, std::size_t& pos, char32_t& c)
 {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
     const unsigned char lead = byte(pos);
@@ -96,7 +96,7 @@ bool NextUtf8(std::string_view text, std::size_t& pos, char32_t& c)
     return true;
 }
 
-void AppendUtf8(std::string& out, char32_t c)
+void appendUtf8(std::string& out, char32_t c)
 {
     if (c < 0x80) {
         out += static_cast<char>(c);
@@ -115,7 +115,7 @@ void AppendUtf8(std::string& out, char32_t c)
     }
 }
 
-std::string SanitizeValue(std::string_view text)
+std::string sanitizeValue(std::string_view text)
 {
     std::string out;
     out.reserve(text.size());
@@ -123,22 +123,22 @@ std::string SanitizeValue(std::string_view text)
     while (pos < text.size()) {
         const std::size_t start = pos;
         char32_t c;
-        if (!NextUtf8(text, pos, c))
-            AppendUtf8(out, kReplacementChar);
-        else if (IsXml10Char(c))
+        if (!nextUtf8(text, pos, c))
+            appendUtf8(out, kReplacementChar);
+        else if (isXml10Char(c))
             out.append(text.substr(start, pos - start));
     }
     return out;
 }
 
-std::u16string ToUtf16(std::string_view utf8)
+std::u16string toUtf16(std::string_view utf8)
 {
     std::u16string out;
     out.reserve(utf8.size());
     std::size_t pos = 0;
     while (pos < utf8.size()) {
         char32_t c;
-        if (!NextUtf8(utf8, pos, c))
+        if (!nextUtf8(utf8, pos, c))
             c = kReplacementChar;
         if (c >= 0x10000) {
             c -= 0x10000;

@@ -10,21 +10,21 @@ namespace propstorage {
 inline constexpr char32_t kReplacementChar = 0xFFFD;
 
 // Code points an XML 1.0 document can hold.
-bool IsXml10Char(char32_t c);
+bool isXml10Char(char32_t c);
 
 // An XML 1.0 (fifth edition) Name: what an attribute or element may be called.
-bool IsXmlName(std::string_view name);
+bool isXmlName(std::string_view name);
 
 // Decodes one code point at text[pos] and advances pos. A malformed sequence (overlong,
 // surrogate, beyond U+10FFFF, truncated) yields false and advances by one byte.
-bool NextUtf8(std::string_view text, std::size_t& pos, char32_t& c);
+bool nextUtf8(std::string_view text, std::size_t& pos, char32_t& c);
 
-void AppendUtf8(std::string& out, char32_t c);
+void appendUtf8(std::string& out, char32_t c);
 
 // Valid UTF-8 with every code point XML 1.0 cannot hold left out; malformed bytes become U+FFFD.
-std::string SanitizeValue(std::string_view text);
+std::string sanitizeValue(std::string_view text);
 
 // UTF-16 code units, the unit in which attribute names are ordered.
-std::u16string ToUtf16(std::string_view utf8);
+std::u16string toUtf16(std::string_view utf8);
 
 }  // namespace propstorage

@@ -11,7 +11,7 @@ enum class ByteOrderMark { None, Utf8, Utf16LE, Utf16BE };
 
 const std::string kInvalidCharacter = "Invalid character";
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b)
+bool equalsIgnoringCase(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())
         return false;
@@ -24,10 +24,10 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b)
 }
 
 template <std::size_t N>
-bool IsOneOf(std::string_view name, const std::array<std::string_view, N>& names)
+bool isOneOf(std::string_view name, const std::array<std::string_view, N>& names)
 {
     for (std::string_view candidate : names)
-        if (EqualsIgnoringCase(name, candidate))
+        if (equalsIgnoringCase(name, candidate))
             return true;
     return false;
 }
@@ -35,14 +35,14 @@ bool IsOneOf(std::string_view name, const std::array<std::string_view, N>& names
 constexpr std::array<std::string_view, 9> kLatin1Names = {
     "ISO-8859-1", "ISO8859-1", "ISO_8859-1", "latin1", "l1", "IBM819", "CP819", "iso-ir-100", "csISOLatin1"};
 
-[[noreturn]] void FailAt(std::string_view text, std::size_t offset, const std::string& reason)
+[[noreturn]] void failAt(std::string_view text, std::size_t offset, const std::string& reason)
 {
     ReadFailure failure{0, 0, reason};
-    LineAndPos(text, offset, failure.line, failure.pos);
+    lineAndPos(text, offset, failure.line, failure.pos);
     throw failure;
 }
 
-std::string DecodeUtf16(std::string_view body, bool bigEndian)
+std::string decodeUtf16(std::string_view body, bool bigEndian)
 {
     std::string out;
     out.reserve(body.size());
@@ -57,16 +57,16 @@ std::string DecodeUtf16(std::string_view body, bool bigEndian)
         i += 2;
         if (c >= 0xD800 && c <= 0xDBFF) {
             if (i + 1 >= body.size() || unitAt(i) < 0xDC00 || unitAt(i) > 0xDFFF)
-                FailAt(out, out.size(), kInvalidCharacter);
+                failAt(out, out.size(), kInvalidCharacter);
             c = 0x10000 + ((c - 0xD800) << 10) + (unitAt(i) - 0xDC00);
             i += 2;
         } else if (c >= 0xDC00 && c <= 0xDFFF) {
-            FailAt(out, out.size(), kInvalidCharacter);
+            failAt(out, out.size(), kInvalidCharacter);
         }
-        AppendUtf8(out, c);
+        appendUtf8(out, c);
     }
     if (i < body.size())
-        FailAt(out, out.size(), kInvalidCharacter);
+        failAt(out, out.size(), kInvalidCharacter);
     return out;
 }
 
@@ -78,20 +78,20 @@ struct Declaration {
     std::size_t encodingEnd = 0;
 };
 
-bool IsBlank(char c)
+bool isBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
 // Reads the pseudo-attributes version and encoding of a leading XML declaration. Anything
 // malformed is left for the parser to report.
-Declaration ScanDeclaration(std::string_view text)
+Declaration scanDeclaration(std::string_view text)
 {
     Declaration declaration;
     std::size_t p = 0;
     auto skipBlanks = [&] {
         const std::size_t start = p;
-        while (p < text.size() && IsBlank(text[p]))
+        while (p < text.size() && isBlank(text[p]))
             ++p;
         return p > start;
     };
@@ -99,12 +99,12 @@ Declaration ScanDeclaration(std::string_view text)
         if (text.substr(p, name.size()) != name)
             return false;
         std::size_t q = p + name.size();
-        while (q < text.size() && IsBlank(text[q]))
+        while (q < text.size() && isBlank(text[q]))
             ++q;
         if (q >= text.size() || text[q] != '=')
             return false;
         ++q;
-        while (q < text.size() && IsBlank(text[q]))
+        while (q < text.size() && isBlank(text[q]))
             ++q;
         if (q >= text.size() || (text[q] != '"' && text[q] != '\''))
             return false;
@@ -126,18 +126,18 @@ Declaration ScanDeclaration(std::string_view text)
     return declaration;
 }
 
-std::string FromLatin1(std::string_view bytes)
+std::string fromLatin1(std::string_view bytes)
 {
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 8);
     for (char c : bytes)
-        AppendUtf8(out, static_cast<unsigned char>(c));
+        appendUtf8(out, static_cast<unsigned char>(c));
     return out;
 }
 
 }  // namespace
 
-void LineAndPos(std::string_view text, std::size_t offset, int& line, int& pos)
+void lineAndPos(std::string_view text, std::size_t offset, int& line, int& pos)
 {
     line = 1;
     pos = 1;
@@ -150,12 +150,12 @@ void LineAndPos(std::string_view text, std::size_t offset, int& line, int& pos)
             continue;
         }
         char32_t c;
-        NextUtf8(text, i, c);
+        nextUtf8(text, i, c);
         ++pos;
     }
 }
 
-std::string DecodeDocument(std::string_view bytes)
+std::string decodeDocument(std::string_view bytes)
 {
     ByteOrderMark bom = ByteOrderMark::None;
     std::string_view body = bytes;
@@ -173,13 +173,13 @@ std::string DecodeDocument(std::string_view bytes)
     const bool utf16 = bom == ByteOrderMark::Utf16LE || bom == ByteOrderMark::Utf16BE;
     std::string text;
     if (utf16)
-        text = DecodeUtf16(body, bom == ByteOrderMark::Utf16BE);
+        text = decodeUtf16(body, bom == ByteOrderMark::Utf16BE);
     // Before a latin1 transcoding the bytes are scanned as they are: the declaration is ASCII.
     const std::string_view scanned = utf16 ? std::string_view(text) : body;
-    const Declaration declaration = ScanDeclaration(scanned);
+    const Declaration declaration = scanDeclaration(scanned);
 
     if (declaration.versionEnd != 0 && declaration.version != "1.0" && declaration.version != "1.1")
-        FailAt(scanned, declaration.versionEnd, "Illegal version number");
+        failAt(scanned, declaration.versionEnd, "Illegal version number");
 
     bool latin1 = false;
     if (declaration.hasEncoding) {
@@ -187,24 +187,24 @@ std::string DecodeDocument(std::string_view bytes)
         bool accepted = false;
         switch (bom) {
         case ByteOrderMark::None:
-            latin1 = IsOneOf(name, kLatin1Names);
-            accepted = latin1 || EqualsIgnoringCase(name, "UTF-8");
+            latin1 = isOneOf(name, kLatin1Names);
+            accepted = latin1 || equalsIgnoringCase(name, "UTF-8");
             break;
         case ByteOrderMark::Utf8:
-            accepted = EqualsIgnoringCase(name, "UTF-8");
+            accepted = equalsIgnoringCase(name, "UTF-8");
             break;
         case ByteOrderMark::Utf16LE:
         case ByteOrderMark::Utf16BE:
-            accepted = EqualsIgnoringCase(name, "UTF-16") || EqualsIgnoringCase(name, "unicode") ||
-                       EqualsIgnoringCase(name, bom == ByteOrderMark::Utf16LE ? "UTF-16LE" : "UTF-16BE");
+            accepted = equalsIgnoringCase(name, "UTF-16") || equalsIgnoringCase(name, "unicode") ||
+                       equalsIgnoringCase(name, bom == ByteOrderMark::Utf16LE ? "UTF-16LE" : "UTF-16BE");
             break;
         }
         if (!accepted)
-            FailAt(scanned, declaration.encodingEnd, "Encoding '" + std::string(name) + "' is not supported");
+            failAt(scanned, declaration.encodingEnd, "Encoding '" + std::string(name) + "' is not supported");
     }
 
     if (latin1)
-        return FromLatin1(body);
+        return fromLatin1(body);
     if (utf16)
         return text;
     return std::string(body);

@@ -23,7 +23,7 @@ struct ParseState {
 
     // The first error wins; its position is where the reader stood in the file itself, also
     // when the error arose inside an entity's text.
-    void Fail(std::string why)
+    void fail(std::string why)
     {
         if (failed)
             return;
@@ -42,7 +42,7 @@ struct ParseState {
 // per thread.
 thread_local ParseState* currentParse = nullptr;
 
-bool RestIsBlank(const xmlParserInput* input)
+bool restIsBlank(const xmlParserInput* input)
 {
     if (!input || !input->cur || !input->end)
         return true;
@@ -52,7 +52,7 @@ bool RestIsBlank(const xmlParserInput* input)
     return true;
 }
 
-std::string FirstLine(const char* message)
+std::string firstLine(const char* message)
 {
     if (!message)
         return "Malformed document";
@@ -61,7 +61,7 @@ std::string FirstLine(const char* message)
     return text.empty() ? "Malformed document" : text;
 }
 
-std::string ReasonFor(const xmlError& error, const xmlParserCtxt* context)
+std::string reasonFor(const xmlError& error, const xmlParserCtxt* context)
 {
     switch (error.code) {
     case XML_ERR_INVALID_HEX_CHARREF:
@@ -77,16 +77,16 @@ std::string ReasonFor(const xmlError& error, const xmlParserCtxt* context)
     case XML_ERR_UNSUPPORTED_ENCODING:
         return std::string("Encoding '") + (error.str1 ? error.str1 : "") + "' is not supported";
     case XML_ERR_DOCUMENT_EMPTY:
-        if (RestIsBlank(context->input))
+        if (restIsBlank(context->input))
             return "Root element is missing";
         break;
     default:
         break;
     }
-    return FirstLine(error.message);
+    return firstLine(error.message);
 }
 
-void OnError(void*, xmlError* error)
+void onError(void*, xmlError* error)
 {
     ParseState* state = currentParse;
     if (!state || !error)
@@ -96,16 +96,16 @@ void OnError(void*, xmlError* error)
         return;
     if (error->level == XML_ERR_WARNING) {
         if (error->code == XML_WAR_UNKNOWN_VERSION && !(error->str1 && std::strcmp(error->str1, "1.1") == 0))
-            state->Fail("Illegal version number");
+            state->fail("Illegal version number");
         return;
     }
-    state->Fail(ReasonFor(*error, state->context));
+    state->fail(reasonFor(*error, state->context));
 }
 
 // The name of the first entity reference in an attribute value as the parser hands it over:
 // it leaves references to declared entities as "&name;" and writes the predefined ampersand as
 // "&#38;". Expanding them is what we do not do.
-bool FindEntityReference(std::string_view value, std::string& name)
+bool findEntityReference(std::string_view value, std::string& name)
 {
     std::size_t amp = value.find('&');
     while (amp != std::string_view::npos && value.substr(amp, 5) == "&#38;")
@@ -117,7 +117,7 @@ bool FindEntityReference(std::string_view value, std::string& name)
     return true;
 }
 
-void OnStartElement(void* context, const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri,
+void onStartElement(void* context, const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri,
                     int namespaceCount, const xmlChar** namespaces, int attributeCount, int defaultedCount,
                     const xmlChar** attributes)
 {
@@ -127,39 +127,39 @@ void OnStartElement(void* context, const xmlChar* localName, const xmlChar* pref
     bool found = false;
     for (int i = 0; i < namespaceCount && !found; ++i) {
         const xmlChar* href = namespaces[2 * i + 1];
-        found = href && FindEntityReference(reinterpret_cast<const char*>(href), name);
+        found = href && findEntityReference(reinterpret_cast<const char*>(href), name);
     }
     for (int i = 0; i < attributeCount && !found; ++i) {
         const char* value = reinterpret_cast<const char*>(attributes[5 * i + 3]);
         const char* end = reinterpret_cast<const char*>(attributes[5 * i + 4]);
-        found = FindEntityReference(std::string_view(value, static_cast<std::size_t>(end - value)), name);
+        found = findEntityReference(std::string_view(value, static_cast<std::size_t>(end - value)), name);
     }
     if (!found)
         return;
     if (currentParse)
-        currentParse->Fail("Reference to entity '" + name + "' in an attribute value is not supported");
+        currentParse->fail("Reference to entity '" + name + "' in an attribute value is not supported");
     xmlStopParser(static_cast<xmlParserCtxt*>(context));
 }
 
-xmlParserInput* RefuseExternalEntity(const char*, const char*, xmlParserCtxt*)
+xmlParserInput* refuseExternalEntity(const char*, const char*, xmlParserCtxt*)
 {
     return nullptr;
 }
 
-xmlParserInput* NoEntityResolution(void*, const xmlChar*, const xmlChar*)
+xmlParserInput* noEntityResolution(void*, const xmlChar*, const xmlChar*)
 {
     return nullptr;
 }
 
-void NoExternalSubset(void*, const xmlChar*, const xmlChar*, const xmlChar*) {}
+void noExternalSubset(void*, const xmlChar*, const xmlChar*, const xmlChar*) {}
 
-void InitLibxml()
+void initLibxml()
 {
     static std::once_flag once;
     std::call_once(once, [] {
         xmlInitParser();
         // This program never reads anything a document points to.
-        xmlSetExternalEntityLoader(RefuseExternalEntity);
+        xmlSetExternalEntityLoader(refuseExternalEntity);
     });
 }
 
@@ -179,17 +179,17 @@ constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NO
 
 }  // namespace
 
-std::string DocumentAddress(const std::string& fileName)
+std::string documentAddress(const std::string& fileName)
 {
     return (!fileName.empty() && fileName[0] == '/' ? "file://" : "file:") + fileName;
 }
 
-XmlDocPtr ParseDocument(std::string_view bytes, const std::string& address)
+XmlDocPtr parseDocument(std::string_view bytes, const std::string& address)
 {
-    InitLibxml();
+    initLibxml();
     std::string text;
     try {
-        text = DecodeDocument(bytes);
+        text = decodeDocument(bytes);
     } catch (const ReadFailure& failure) {
         throw EXMLReadError(address, failure.line, failure.pos, failure.reason);
     }
@@ -204,10 +204,10 @@ XmlDocPtr ParseDocument(std::string_view bytes, const std::string& address)
         throw std::bad_alloc();
     xmlCtxtUseOptions(context.get(), kParseOptions);
     xmlSAXHandler* sax = context->sax;
-    sax->serror = OnError;
-    sax->startElementNs = OnStartElement;
-    sax->resolveEntity = NoEntityResolution;
-    sax->externalSubset = NoExternalSubset;
+    sax->serror = onError;
+    sax->startElementNs = onStartElement;
+    sax->resolveEntity = noEntityResolution;
+    sax->externalSubset = noExternalSubset;
     // The text is UTF-8 now, whatever its declaration or first bytes say.
     context->encoding = xmlStrdup(reinterpret_cast<const xmlChar*>("UTF-8"));
 
@@ -221,7 +221,7 @@ XmlDocPtr ParseDocument(std::string_view bytes, const std::string& address)
     context->myDoc = nullptr;
     if (!state.failed && !context->wellFormed) {
         const xmlError* last = xmlCtxtGetLastError(context.get());
-        state.Fail(last ? FirstLine(last->message) : "Malformed document");
+        state.fail(last ? firstLine(last->message) : "Malformed document");
     }
     if (state.failed)
         throw EXMLReadError(address, state.line, state.pos, state.reason);
@@ -229,7 +229,7 @@ XmlDocPtr ParseDocument(std::string_view bytes, const std::string& address)
     xmlNode* root = doc ? xmlDocGetRootElement(doc.get()) : nullptr;
     if (!root)
         throw EXMLReadError(address, 1, 1, "Root element is missing");
-    if (QualifiedName(root) != "CONFIG")
+    if (qualifiedName(root) != "CONFIG")
         throw EXMLConfigError();
     return doc;
 }

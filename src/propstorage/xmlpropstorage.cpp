@@ -29,7 +29,7 @@ EWriteError::EWriteError(const std::string& fileName, int errorNumber)
 
 namespace {
 
-std::string ReadMessage(const std::string& address, int line, int pos, const std::string& reason)
+std::string readMessage(const std::string& address, int line, int pos, const std::string& reason)
 {
     return "In '" + address + "' (line " + std::to_string(line) + " pos " + std::to_string(pos) + "): " + reason;
 }
@@ -37,7 +37,7 @@ std::string ReadMessage(const std::string& address, int line, int pos, const std
 }  // namespace
 
 EXMLReadError::EXMLReadError(const std::string& address, int line, int pos, const std::string& reason)
-    : std::runtime_error(ReadMessage(address, line, pos, reason)), line_(line), pos_(pos), reason_(reason)
+    : std::runtime_error(readMessage(address, line, pos, reason)), line_(line), pos_(pos), reason_(reason)
 {
 }
 
@@ -50,15 +50,15 @@ struct LoadedDocument {
     XmlDocPtr doc;
 };
 
-LoadedDocument Load(const std::string& fileName)
+LoadedDocument load(const std::string& fileName)
 {
     LoadedDocument loaded;
-    loaded.file = ReadWholeFile(fileName);
-    loaded.doc = loaded.file.exists ? ParseDocument(loaded.file.bytes, DocumentAddress(fileName)) : NewDocument();
+    loaded.file = readWholeFile(fileName);
+    loaded.doc = loaded.file.exists ? parseDocument(loaded.file.bytes, documentAddress(fileName)) : newDocument();
     return loaded;
 }
 
-std::vector<std::string> PathSegments(const std::string& path)
+std::vector<std::string> pathSegments(const std::string& path)
 {
     std::vector<std::string> segments;
     std::size_t start = 0;
@@ -74,23 +74,23 @@ std::vector<std::string> PathSegments(const std::string& path)
 }
 
 // A name that is no XML name would make a file that never loads again.
-void CheckName(const std::string& name)
+void checkName(const std::string& name)
 {
-    if (!IsXmlName(name))
+    if (!isXmlName(name))
         throw std::invalid_argument("\"" + name + "\" is not a valid XML name");
 }
 
 // The key element, or null when it is missing and create is false.
-xmlNode* KeyElement(xmlDoc* doc, const std::string& path, bool create)
+xmlNode* keyElement(xmlDoc* doc, const std::string& path, bool create)
 {
     xmlNode* node = xmlDocGetRootElement(doc);
-    for (const std::string& segment : PathSegments(path)) {
-        xmlNode* child = FindChildElement(node, segment);
+    for (const std::string& segment : pathSegments(path)) {
+        xmlNode* child = findChildElement(node, segment);
         if (!child) {
             if (!create)
                 return nullptr;
-            CheckName(segment);
-            child = AppendElement(node, segment);
+            checkName(segment);
+            child = appendElement(node, segment);
         }
         node = child;
     }
@@ -101,17 +101,17 @@ xmlNode* KeyElement(xmlDoc* doc, const std::string& path, bool create)
 
 void TXMLPropStorage::Restore() const
 {
-    Load(fileName_);
+    load(fileName_);
 }
 
 std::string TXMLPropStorage::ReadString(const std::string& key, const std::string& defaultValue) const
 {
-    LoadedDocument loaded = Load(fileName_);
-    xmlNode* element = KeyElement(loaded.doc.get(), rootNodePath_, false);
+    LoadedDocument loaded = load(fileName_);
+    xmlNode* element = keyElement(loaded.doc.get(), rootNodePath_, false);
     if (!element)
         return defaultValue;
-    const xmlAttr* attribute = FindAttribute(element, key);
-    return attribute ? AttributeValue(attribute) : defaultValue;
+    const xmlAttr* attribute = findAttribute(element, key);
+    return attribute ? attributeValue(attribute) : defaultValue;
 }
 
 std::int32_t TXMLPropStorage::ReadInteger(const std::string& key, std::int32_t defaultValue) const
@@ -123,16 +123,16 @@ std::int32_t TXMLPropStorage::ReadInteger(const std::string& key, std::int32_t d
 
 void TXMLPropStorage::WriteString(const std::string& key, const std::string& value)
 {
-    LoadedDocument loaded = Load(fileName_);
-    CheckName(key);
-    xmlNode* element = KeyElement(loaded.doc.get(), rootNodePath_, true);
+    LoadedDocument loaded = load(fileName_);
+    checkName(key);
+    xmlNode* element = keyElement(loaded.doc.get(), rootNodePath_, true);
     // Compared as it would be stored: what XML cannot hold is not part of the value.
-    const std::string stored = SanitizeValue(value);
-    xmlAttr* attribute = FindAttribute(element, key);
-    if (attribute && AttributeValue(attribute) == stored)
+    const std::string stored = sanitizeValue(value);
+    xmlAttr* attribute = findAttribute(element, key);
+    if (attribute && attributeValue(attribute) == stored)
         return;
-    SetAttribute(element, attribute, key, stored);
-    RewriteFile(fileName_, SerializeDocument(loaded.doc.get()), loaded.file);
+    setAttribute(element, attribute, key, stored);
+    rewriteFile(fileName_, serializeDocument(loaded.doc.get()), loaded.file);
 }
 
 void TXMLPropStorage::WriteInteger(const std::string& key, std::int32_t value)

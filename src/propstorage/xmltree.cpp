@@ -3,94 +3,94 @@
 namespace propstorage {
 namespace {
 
-const xmlChar* Chars(const char* text)
+const xmlChar* xmlChars(const char* text)
 {
     return reinterpret_cast<const xmlChar*>(text);
 }
 
-std::string Text(const xmlChar* text)
+std::string asText(const xmlChar* text)
 {
     return text ? std::string(reinterpret_cast<const char*>(text)) : std::string();
 }
 
 template <typename Node>
-std::string Qualified(const Node* node)
+std::string qualified(const Node* node)
 {
     std::string name;
     if (node->ns && node->ns->prefix) {
-        name = Text(node->ns->prefix);
+        name = asText(node->ns->prefix);
         name += ':';
     }
-    name += Text(node->name);
+    name += asText(node->name);
     return name;
 }
 
 }  // namespace
 
-XmlDocPtr NewDocument()
+XmlDocPtr newDocument()
 {
-    XmlDocPtr doc(xmlNewDoc(Chars("1.0")));
+    XmlDocPtr doc(xmlNewDoc(xmlChars("1.0")));
     if (!doc)
         throw std::bad_alloc();
-    xmlNode* config = xmlNewDocNode(doc.get(), nullptr, Chars("CONFIG"), nullptr);
+    xmlNode* config = xmlNewDocNode(doc.get(), nullptr, xmlChars("CONFIG"), nullptr);
     if (!config)
         throw std::bad_alloc();
     xmlDocSetRootElement(doc.get(), config);
     return doc;
 }
 
-std::string QualifiedName(const xmlNode* node)
+std::string qualifiedName(const xmlNode* node)
 {
-    return Qualified(node);
+    return qualified(node);
 }
 
-std::string QualifiedName(const xmlAttr* attribute)
+std::string qualifiedName(const xmlAttr* attribute)
 {
-    return Qualified(attribute);
+    return qualified(attribute);
 }
 
-std::string AttributeValue(const xmlAttr* attribute)
+std::string attributeValue(const xmlAttr* attribute)
 {
     std::string value;
     for (const xmlNode* child = attribute->children; child; child = child->next)
         if (child->type == XML_TEXT_NODE)
-            value += Text(child->content);
+            value += asText(child->content);
     return value;
 }
 
-xmlNode* FindChildElement(xmlNode* parent, std::string_view name)
+xmlNode* findChildElement(xmlNode* parent, std::string_view name)
 {
     for (xmlNode* child = parent->children; child; child = child->next)
-        if (child->type == XML_ELEMENT_NODE && QualifiedName(child) == name)
+        if (child->type == XML_ELEMENT_NODE && qualifiedName(child) == name)
             return child;
     return nullptr;
 }
 
-xmlAttr* FindAttribute(xmlNode* element, std::string_view name)
+xmlAttr* findAttribute(xmlNode* element, std::string_view name)
 {
     for (xmlAttr* attribute = element->properties; attribute; attribute = attribute->next)
-        if (QualifiedName(attribute) == name)
+        if (qualifiedName(attribute) == name)
             return attribute;
     return nullptr;
 }
 
-xmlNode* AppendElement(xmlNode* parent, std::string_view name)
+xmlNode* appendElement(xmlNode* parent, std::string_view name)
 {
     const std::string owned(name);
-    xmlNode* element = xmlNewDocNode(parent->doc, nullptr, Chars(owned.c_str()), nullptr);
+    xmlNode* element = xmlNewDocNode(parent->doc, nullptr, xmlChars(owned.c_str()), nullptr);
     if (!element || !xmlAddChild(parent, element))
         throw std::bad_alloc();
     return element;
 }
 
-void SetAttribute(xmlNode* element, xmlAttr* existing, std::string_view name, const std::string& value)
+void setAttribute(xmlNode* element, xmlAttr* existing, std::string_view name, const std::string& value)
 {
-    xmlNode* text = xmlNewDocText(element->doc, Chars(value.c_str()));
+    xmlNode* text = xmlNewDocText(element->doc, xmlChars(value.c_str()));
     if (!text)
         throw std::bad_alloc();
     if (!existing) {
         const std::string owned(name);
-        existing = xmlNewProp(element, Chars(owned.c_str()), nullptr);
+        existing = xmlNewProp(element, xmlChars(owned.c_str()), nullptr);
         if (!existing) {
             xmlFreeNode(text);
             throw std::bad_alloc();

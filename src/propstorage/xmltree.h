@@ -16,21 +16,21 @@ struct XmlDocFree {
 using XmlDocPtr = std::unique_ptr<xmlDoc, XmlDocFree>;
 
 // A document holding only an empty CONFIG element.
-XmlDocPtr NewDocument();
+XmlDocPtr newDocument();
 
 // Names as written in the file, prefix included.
-std::string QualifiedName(const xmlNode* node);
-std::string QualifiedName(const xmlAttr* attribute);
-std::string AttributeValue(const xmlAttr* attribute);
+std::string qualifiedName(const xmlNode* node);
+std::string qualifiedName(const xmlAttr* attribute);
+std::string attributeValue(const xmlAttr* attribute);
 
 // The first child element of that name, or null.
-xmlNode* FindChildElement(xmlNode* parent, std::string_view name);
-xmlAttr* FindAttribute(xmlNode* element, std::string_view name);
+xmlNode* findChildElement(xmlNode* parent, std::string_view name);
+xmlAttr* findAttribute(xmlNode* element, std::string_view name);
 
 // Appends a new empty element as the last child.
-xmlNode* AppendElement(xmlNode* parent, std::string_view name);
+xmlNode* appendElement(xmlNode* parent, std::string_view name);
 
 // Sets the value as literal text: no entity references are read in it.
-void SetAttribute(xmlNode* element, xmlAttr* existing, std::string_view name, const std::string& value);
+void setAttribute(xmlNode* element, xmlAttr* existing, std::string_view name, const std::string& value);
 
 }  // namespace propstorage

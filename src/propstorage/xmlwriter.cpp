@@ -12,13 +12,13 @@
 namespace propstorage {
 namespace {
 
-std::string_view Text(const xmlChar* text)
+std::string_view asText(const xmlChar* text)
 {
     return text ? std::string_view(reinterpret_cast<const char*>(text)) : std::string_view();
 }
 
 // Escapes for element content: only what would end or break the text.
-std::string EscapeText(std::string_view text)
+std::string escapeText(std::string_view text)
 {
     std::string out;
     out.reserve(text.size());
@@ -26,8 +26,8 @@ std::string EscapeText(std::string_view text)
     while (pos < text.size()) {
         const std::size_t start = pos;
         char32_t c;
-        if (!NextUtf8(text, pos, c)) {
-            AppendUtf8(out, kReplacementChar);
+        if (!nextUtf8(text, pos, c)) {
+            appendUtf8(out, kReplacementChar);
             continue;
         }
         switch (c) {
@@ -36,23 +36,23 @@ std::string EscapeText(std::string_view text)
         case '>': out += "&gt;"; break;
         case '\r': out += "&#xD;"; break;
         default:
-            if (IsXml10Char(c))
+            if (isXml10Char(c))
                 out.append(text.substr(start, pos - start));
         }
     }
     return out;
 }
 
-bool IsBlankText(std::string_view text)
+bool isBlankText(std::string_view text)
 {
     return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
 }
 
-bool IsInlineContent(const xmlNode* node)
+bool isInlineContent(const xmlNode* node)
 {
     switch (node->type) {
     case XML_TEXT_NODE:
-        return !IsBlankText(Text(node->content));
+        return !isBlankText(asText(node->content));
     case XML_CDATA_SECTION_NODE:
     case XML_ENTITY_REF_NODE:
         return true;
@@ -62,7 +62,7 @@ bool IsInlineContent(const xmlNode* node)
 }
 
 // A namespace declaration keeps its value as the parser handed it over, an ampersand as "&#38;".
-std::string NamespaceValue(std::string_view href)
+std::string namespaceValue(std::string_view href)
 {
     std::string value;
     std::size_t pos = 0;
@@ -79,72 +79,72 @@ class Writer {
 public:
     explicit Writer(const xmlDoc* doc) : doc_(doc) {}
 
-    std::string Run()
+    std::string run()
     {
         out_ = "<?xml version=\"";
-        out_ += Text(doc_->version) == "1.1" ? "1.1" : "1.0";
+        out_ += asText(doc_->version) == "1.1" ? "1.1" : "1.0";
         out_ += "\"?>";
         for (const xmlNode* node = doc_->children; node; node = node->next)
-            Node(node, 0, true);
+            writeNode(node, 0, true);
         out_ += '\n';
         return std::move(out_);
     }
 
 private:
-    void NewLine(int level)
+    void newLine(int level)
     {
         out_ += '\n';
         out_.append(static_cast<std::size_t>(2 * level), ' ');
     }
 
-    void Node(const xmlNode* node, int level, bool formatted)
+    void writeNode(const xmlNode* node, int level, bool formatted)
     {
-        if (formatted && node->type == XML_TEXT_NODE && IsBlankText(Text(node->content)))
+        if (formatted && node->type == XML_TEXT_NODE && isBlankText(asText(node->content)))
             return;
-        if (!IsWritten(node))
+        if (!isWritten(node))
             return;
         if (formatted)
-            NewLine(level);
+            newLine(level);
         switch (node->type) {
         case XML_ELEMENT_NODE:
-            Element(node, level, formatted);
+            writeElement(node, level, formatted);
             break;
         case XML_TEXT_NODE:
-            out_ += EscapeText(Text(node->content));
+            out_ += escapeText(asText(node->content));
             break;
         case XML_CDATA_SECTION_NODE:
             out_ += "<![CDATA[";
-            out_ += Text(node->content);
+            out_ += asText(node->content);
             out_ += "]]>";
             break;
         case XML_ENTITY_REF_NODE:
             out_ += '&';
-            out_ += Text(node->name);
+            out_ += asText(node->name);
             out_ += ';';
             break;
         case XML_COMMENT_NODE:
             out_ += "<!--";
-            out_ += Text(node->content);
+            out_ += asText(node->content);
             out_ += "-->";
             break;
         case XML_PI_NODE:
             out_ += "<?";
-            out_ += Text(node->name);
-            if (!Text(node->content).empty()) {
+            out_ += asText(node->name);
+            if (!asText(node->content).empty()) {
                 out_ += ' ';
-                out_ += Text(node->content);
+                out_ += asText(node->content);
             }
             out_ += "?>";
             break;
         case XML_DTD_NODE:
-            Dtd(node);
+            writeDtd(node);
             break;
         default:
             break;
         }
     }
 
-    static bool IsWritten(const xmlNode* node)
+    static bool isWritten(const xmlNode* node)
     {
         switch (node->type) {
         case XML_ELEMENT_NODE:
@@ -160,18 +160,18 @@ private:
         }
     }
 
-    void Element(const xmlNode* element, int level, bool formatted)
+    void writeElement(const xmlNode* element, int level, bool formatted)
     {
-        const std::string name = QualifiedName(element);
+        const std::string name = qualifiedName(element);
         out_ += '<';
         out_ += name;
-        Attributes(element);
+        writeAttributes(element);
 
         bool inlineContent = !formatted;
         bool anyChild = false;
         for (const xmlNode* child = element->children; child; child = child->next) {
-            inlineContent = inlineContent || IsInlineContent(child);
-            if (IsWritten(child) && !(formatted && child->type == XML_TEXT_NODE && IsBlankText(Text(child->content))))
+            inlineContent = inlineContent || isInlineContent(child);
+            if (isWritten(child) && !(formatted && child->type == XML_TEXT_NODE && isBlankText(asText(child->content))))
                 anyChild = true;
         }
         if (inlineContent)
@@ -182,40 +182,40 @@ private:
         }
         out_ += '>';
         for (const xmlNode* child = element->children; child; child = child->next)
-            Node(child, level + 1, !inlineContent);
+            writeNode(child, level + 1, !inlineContent);
         if (!inlineContent)
-            NewLine(level);
+            newLine(level);
         out_ += "</";
         out_ += name;
         out_ += '>';
     }
 
-    void Attributes(const xmlNode* element)
+    void writeAttributes(const xmlNode* element)
     {
         std::vector<std::pair<std::string, std::string>> attributes;
         for (const xmlNs* ns = element->nsDef; ns; ns = ns->next) {
             std::string name = "xmlns";
             if (ns->prefix) {
                 name += ':';
-                name += Text(ns->prefix);
+                name += asText(ns->prefix);
             }
-            attributes.emplace_back(std::move(name), NamespaceValue(Text(ns->href)));
+            attributes.emplace_back(std::move(name), namespaceValue(asText(ns->href)));
         }
         for (const xmlAttr* attribute = element->properties; attribute; attribute = attribute->next)
-            attributes.emplace_back(QualifiedName(attribute), AttributeValue(attribute));
+            attributes.emplace_back(qualifiedName(attribute), attributeValue(attribute));
         std::stable_sort(attributes.begin(), attributes.end(),
-                         [](const auto& a, const auto& b) { return AttributeNameLess(a.first, b.first); });
+                         [](const auto& a, const auto& b) { return attributeNameLess(a.first, b.first); });
         for (const auto& [name, value] : attributes) {
             out_ += ' ';
             out_ += name;
             out_ += "=\"";
-            out_ += EscapeAttributeValue(value);
+            out_ += escapeAttributeValue(value);
             out_ += '"';
         }
     }
 
     // The document type declaration with its internal subset, as libxml2 writes it.
-    void Dtd(const xmlNode* dtd)
+    void writeDtd(const xmlNode* dtd)
     {
         xmlBuffer* buffer = xmlBufferCreate();
         if (!buffer)
@@ -232,12 +232,12 @@ private:
 
 }  // namespace
 
-std::string SerializeDocument(const xmlDoc* doc)
+std::string serializeDocument(const xmlDoc* doc)
 {
-    return Writer(doc).Run();
+    return Writer(doc).run();
 }
 
-std::string EscapeAttributeValue(std::string_view value)
+std::string escapeAttributeValue(std::string_view value)
 {
     std::string out;
     out.reserve(value.size() + 8);
@@ -245,8 +245,8 @@ std::string EscapeAttributeValue(std::string_view value)
     while (pos < value.size()) {
         const std::size_t start = pos;
         char32_t c;
-        if (!NextUtf8(value, pos, c)) {
-            AppendUtf8(out, kReplacementChar);
+        if (!nextUtf8(value, pos, c)) {
+            appendUtf8(out, kReplacementChar);
             continue;
         }
         switch (c) {
@@ -257,22 +257,22 @@ std::string EscapeAttributeValue(std::string_view value)
         case '\n': out += "&#xA;"; break;
         case '\r': out += "&#xD;"; break;
         default:
-            if (IsXml10Char(c))
+            if (isXml10Char(c))
                 out.append(value.substr(start, pos - start));
         }
     }
     return out;
 }
 
-bool AttributeNameLess(std::string_view a, std::string_view b)
+bool attributeNameLess(std::string_view a, std::string_view b)
 {
     // Pure ASCII names (all our keys) order the same in bytes as in UTF-16 code units.
     const bool ascii = std::all_of(a.begin(), a.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }) &&
                        std::all_of(b.begin(), b.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     if (ascii)
         return a.size() != b.size() ? a.size() < b.size() : a < b;
-    const std::u16string ua = ToUtf16(a);
-    const std::u16string ub = ToUtf16(b);
+    const std::u16string ua = toUtf16(a);
+    const std::u16string ub = toUtf16(b);
     return ua.size() != ub.size() ? ua.size() < ub.size() : ua < ub;
 }
 

@@ -201,7 +201,7 @@ void TControl::applyHint() {
     if (showHint_ && !hint_.empty()) {
         gtk_widget_set_tooltip_text(widget_, hint_.c_str());
     } else {
-        gtk_widget_set_has_tooltip(widget_, FALSE);
+        gtk_widget_set_tooltip_text(widget_, nullptr);
     }
 }
 

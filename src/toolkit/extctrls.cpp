@@ -6,12 +6,8 @@
 
 namespace {
 
-gboolean onShapeExpose(GtkWidget* widget, GdkEventExpose*, gpointer self) {
-    Application->Dispatch([&] {
-        cairo_t* cr = gdk_cairo_create(gtk_widget_get_window(widget));
-        static_cast<TShape*>(self)->Paint(cr);
-        cairo_destroy(cr);
-    });
+gboolean onShapeExpose(GtkWidget*, GdkEventExpose*, gpointer self) {
+    Application->Dispatch([&] { static_cast<TShape*>(self)->DoPaint(); });
     return TRUE;
 }
 
@@ -86,6 +82,14 @@ void TShape::SetShape(TShapeType shape) {
 
 void TShape::redraw() {
     gtk_widget_queue_draw(Widget());
+}
+
+void TShape::DoPaint() {
+    GdkWindow* window = gtk_widget_get_window(Widget());
+    if (!window) return;
+    cairo_t* cr = gdk_cairo_create(window);
+    Paint(cr);
+    cairo_destroy(cr);
 }
 
 void TShape::Paint(cairo_t* cr) {

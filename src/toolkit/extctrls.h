@@ -52,9 +52,10 @@ public:
 
     void SetProperty(const std::string& name, const TPropValue& value) override;
 
-    void Paint(cairo_t* cr);
+    void DoPaint();
 
 private:
+    void Paint(cairo_t* cr);
     void redraw();
     TShapeType shape_ = stRectangle;
     TShapeBrush brush_;

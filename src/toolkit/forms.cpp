@@ -27,11 +27,8 @@ void onRealize(GtkWidget*, gpointer self) {
     Application->Dispatch([&] { static_cast<TForm*>(self)->DoRealize(); });
 }
 
-// The client area is exactly the form's client size, whatever its children ask for.
 void onClientSizeRequest(GtkWidget*, GtkRequisition* requisition, gpointer self) {
-    auto* form = static_cast<TForm*>(self);
-    requisition->width = form->ClientWidth();
-    requisition->height = form->ClientHeight();
+    Application->Dispatch([&] { static_cast<TForm*>(self)->DoClientSizeRequest(requisition); });
 }
 
 gboolean onRelease(gpointer self) {
@@ -195,6 +192,12 @@ GdkWindow* TForm::ClientWindow() {
 TCanvas& TForm::Canvas() {
     if (!canvas_) canvas_ = std::make_unique<TCanvas>(ClientWindow());
     return *canvas_;
+}
+
+// The client area is exactly the form's client size, whatever its children ask for.
+void TForm::DoClientSizeRequest(GtkRequisition* requisition) {
+    requisition->width = ClientWidth();
+    requisition->height = ClientHeight();
 }
 
 void TForm::DoRealize() {

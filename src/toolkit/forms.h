@@ -119,6 +119,7 @@ public:
     void DoDeleteEvent();
     void DoConfigure();
     void DoRealize();
+    void DoClientSizeRequest(GtkRequisition* requisition);
 
     static constexpr int kDesignedMenuHeight = 20;
 

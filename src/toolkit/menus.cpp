@@ -15,14 +15,9 @@ void onDeactivate(GtkMenuShell*, gpointer self) {
     Application->Dispatch([&] { static_cast<TPopupMenu*>(self)->DoDeactivate(); });
 }
 
-struct PopupPlace {
-    int x, y;
-};
-
-void placeAt(GtkMenu*, gint* x, gint* y, gboolean* pushIn, gpointer place) {
-    *x = static_cast<PopupPlace*>(place)->x;
-    *y = static_cast<PopupPlace*>(place)->y;
+void onPlace(GtkMenu*, gint* x, gint* y, gboolean* pushIn, gpointer self) {
     *pushIn = TRUE;
+    Application->Dispatch([&] { static_cast<TPopupMenu*>(self)->DoPlace(*x, *y); });
 }
 
 void insertInto(GtkWidget* shell, GtkWidget* widget, int position) {
@@ -256,18 +251,21 @@ void TPopupMenu::Popup() {
 void TPopupMenu::Popup(int X, int Y) {
     popupX_ = X;
     popupY_ = Y;
-    static PopupPlace place;
-    place = PopupPlace{X, Y};
     guint button = 0;
     if (GdkEvent* event = gtk_get_current_event()) {
         if (event->type == GDK_BUTTON_PRESS) button = event->button.button;
         gdk_event_free(event);
     }
-    gtk_menu_popup(GTK_MENU(Widget()), nullptr, nullptr, placeAt, &place, button, gtk_get_current_event_time());
+    gtk_menu_popup(GTK_MENU(Widget()), nullptr, nullptr, onPlace, this, button, gtk_get_current_event_time());
+}
+
+void TPopupMenu::DoPlace(int& x, int& y) {
+    x = popupX_;
+    y = popupY_;
 }
 
 void TPopupMenu::Close() {
-    gtk_menu_popdown(GTK_MENU(Widget()));
+    gtk_menu_shell_deactivate(GTK_MENU_SHELL(Widget()));
 }
 
 void TPopupMenu::DoDeactivate() {

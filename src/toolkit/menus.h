@@ -109,6 +109,7 @@ public:
     void SetEvent(const std::string& name, const TEventHandler& handler) override;
 
     void DoDeactivate();
+    void DoPlace(int& x, int& y);
 
 private:
     int popupX_ = 0;

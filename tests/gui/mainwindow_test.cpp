@@ -96,6 +96,14 @@ TEST_F(MainWindowTest, ControlsAreCreatedInDesignOrderWithTheirCaptions) {
     EXPECT_STREQ(gtk_window_get_title(FrmMain->WindowWidget()), "Tintlifter 2.1");
     EXPECT_EQ(FrmMain->BtnPick->Caption(), "Sniff");
     EXPECT_EQ(FrmMain->BtnPick->Glyph(), "glyph_eyedropper");
+    // The button shows the eyedropper, then its caption.
+    GtkWidget* align = gtk_bin_get_child(GTK_BIN(FrmMain->BtnPick->Widget()));
+    GList* parts = gtk_container_get_children(GTK_CONTAINER(gtk_bin_get_child(GTK_BIN(align))));
+    ASSERT_EQ(g_list_length(parts), 2u);
+    EXPECT_EQ(gtk_image_get_pixbuf(GTK_IMAGE(parts->data)), LoadPicture("glyph_eyedropper"));
+    EXPECT_TRUE(gtk_widget_get_visible(GTK_WIDGET(parts->data)));
+    EXPECT_EQ(labelText(GTK_WIDGET(parts->next->data)), "Sniff");
+    g_list_free(parts);
     EXPECT_EQ(FrmMain->BtnChooseColor->Caption(), "Pick Color");
     EXPECT_EQ(FrmMain->PanelColor->Caption(), "Drag from/to here");
     EXPECT_EQ(FrmMain->TxtWeb->Text(), "#000000");

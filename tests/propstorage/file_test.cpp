@@ -49,7 +49,7 @@ public:
     }
     LockHolder(const LockHolder&) = delete;
     LockHolder& operator=(const LockHolder&) = delete;
-    bool Locked() const { return locked_; }
+    bool locked() const { return locked_; }
 
 private:
     pid_t pid_ = -1;
@@ -59,12 +59,12 @@ private:
 
 TEST_F(StoreTest, ExclusiveLockElsewhereFailsTheOpen)
 {
-    const std::string path = Path("locked.cfg");
-    WriteFile(path, Golden("three_writes.cfg"));
-    TXMLPropStorage store = StoreOn("locked.cfg");
+    const std::string path = filePath("locked.cfg");
+    writeFile(path, goldenFile("three_writes.cfg"));
+    TXMLPropStorage store = storeOn("locked.cfg");
     {
         LockHolder holder(path, LOCK_EX);
-        ASSERT_TRUE(holder.Locked());
+        ASSERT_TRUE(holder.locked());
         const std::string expected = "Unable to open file \"" + path + "\"";
         const std::function<void()> operations[] = {
             [&] { store.Restore(); },
@@ -80,17 +80,17 @@ TEST_F(StoreTest, ExclusiveLockElsewhereFailsTheOpen)
             }
         }
     }
-    EXPECT_EQ(ReadFile(path), Golden("three_writes.cfg"));
+    EXPECT_EQ(readFile(path), goldenFile("three_writes.cfg"));
     EXPECT_EQ(store.ReadString("Color", ""), "#FF0000") << "works once the lock is gone";
 }
 
 TEST_F(StoreTest, SharedLockElsewhereDoesNotHinderALoad)
 {
-    const std::string path = Path("shared.cfg");
-    WriteFile(path, Golden("three_writes.cfg"));
+    const std::string path = filePath("shared.cfg");
+    writeFile(path, goldenFile("three_writes.cfg"));
     LockHolder holder(path, LOCK_SH);
-    ASSERT_TRUE(holder.Locked());
-    TXMLPropStorage store = StoreOn("shared.cfg");
+    ASSERT_TRUE(holder.locked());
+    TXMLPropStorage store = storeOn("shared.cfg");
     EXPECT_EQ(store.ReadString("Color", ""), "#FF0000");
     store.WriteString("Color", "#123456");  // a write takes no lock
     EXPECT_EQ(store.ReadString("Color", ""), "#123456");
@@ -98,11 +98,11 @@ TEST_F(StoreTest, SharedLockElsewhereDoesNotHinderALoad)
 
 TEST_F(StoreTest, UnreadableFileFailsTheOpenWithTheNameAsSet)
 {
-    WriteFile(Path("secret.cfg"), Golden("three_writes.cfg"));
-    ASSERT_EQ(::chmod(Path("secret.cfg").c_str(), 0200), 0);
-    const std::string dir = Dir();
-    const int status = RunInChild([&] {
-        DropRootInChild();
+    writeFile(filePath("secret.cfg"), goldenFile("three_writes.cfg"));
+    ASSERT_EQ(::chmod(filePath("secret.cfg").c_str(), 0200), 0);
+    const std::string dir = scratchDir();
+    const int status = runInChild([&] {
+        dropRootInChild();
         if (::chdir(dir.c_str()) != 0)
             return 2;
         TXMLPropStorage store;
@@ -119,19 +119,19 @@ TEST_F(StoreTest, UnreadableFileFailsTheOpenWithTheNameAsSet)
 
 TEST_F(StoreTest, UnwritableFolderGivesCreateErrorAndLeavesFilesAlone)
 {
-    ASSERT_EQ(::mkdir(Path("ro").c_str(), 0755), 0);
-    const std::string kept = Path("ro/kept.cfg");
-    const std::string writable = Path("ro/writable.cfg");
-    WriteFile(kept, Golden("three_writes.cfg"));
-    WriteFile(writable, Golden("three_writes.cfg"));
+    ASSERT_EQ(::mkdir(filePath("ro").c_str(), 0755), 0);
+    const std::string kept = filePath("ro/kept.cfg");
+    const std::string writable = filePath("ro/writable.cfg");
+    writeFile(kept, goldenFile("three_writes.cfg"));
+    writeFile(writable, goldenFile("three_writes.cfg"));
     ASSERT_EQ(::chmod(kept.c_str(), 0444), 0);
     ASSERT_EQ(::chmod(writable.c_str(), 0666), 0);
-    AgeFile(kept);
-    ASSERT_EQ(::chmod(Path("ro").c_str(), 0555), 0);
-    const std::string missing = Path("ro/new.cfg");
+    ageFile(kept);
+    ASSERT_EQ(::chmod(filePath("ro").c_str(), 0555), 0);
+    const std::string missing = filePath("ro/new.cfg");
 
-    const int status = RunInChild([&] {
-        DropRootInChild();
+    const int status = runInChild([&] {
+        dropRootInChild();
         TXMLPropStorage store;
         store.SetFileName(missing);
         try {
@@ -152,11 +152,11 @@ TEST_F(StoreTest, UnwritableFolderGivesCreateErrorAndLeavesFilesAlone)
         store.WriteString("Color", "#123456");
         return store.ReadString("Color", "") == "#123456" ? 0 : 5;
     });
-    ::chmod(Path("ro").c_str(), 0755);
+    ::chmod(filePath("ro").c_str(), 0755);
     EXPECT_EQ(status, 0);
-    EXPECT_FALSE(FileExists(missing));
-    EXPECT_EQ(ReadFile(kept), Golden("three_writes.cfg"));
-    EXPECT_EQ(StatOf(kept).st_mtim.tv_sec, 946684800);
+    EXPECT_FALSE(fileExists(missing));
+    EXPECT_EQ(readFile(kept), goldenFile("three_writes.cfg"));
+    EXPECT_EQ(statOf(kept).st_mtim.tv_sec, 946684800);
 }
 
 TEST_F(StoreTest, CreatedFileGetsReadWriteForAllLessTheUmask)
@@ -164,47 +164,47 @@ TEST_F(StoreTest, CreatedFileGetsReadWriteForAllLessTheUmask)
     for (const mode_t mask : {mode_t{022}, mode_t{077}, mode_t{0}}) {
         const std::string name = "umask" + std::to_string(mask) + ".cfg";
         const mode_t previous = ::umask(mask);
-        StoreOn(name).WriteString("Color", "#000000");
+        storeOn(name).WriteString("Color", "#000000");
         ::umask(previous);
-        EXPECT_EQ(StatOf(Path(name)).st_mode & 07777, 0666 & ~mask) << "umask " << std::oct << mask;
+        EXPECT_EQ(statOf(filePath(name)).st_mode & 07777, 0666 & ~mask) << "umask " << std::oct << mask;
     }
 }
 
 TEST_F(StoreTest, RewriteKeepsInodeModeAndSymbolicLink)
 {
-    const std::string target = Path("target.cfg");
-    WriteFile(target, Golden("three_writes.cfg"));
+    const std::string target = filePath("target.cfg");
+    writeFile(target, goldenFile("three_writes.cfg"));
     ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
-    ASSERT_EQ(::symlink("target.cfg", Path("link.cfg").c_str()), 0);
-    const ino_t inode = StatOf(target).st_ino;
+    ASSERT_EQ(::symlink("target.cfg", filePath("link.cfg").c_str()), 0);
+    const ino_t inode = statOf(target).st_ino;
 
-    StoreOn("link.cfg").WriteString("Color", "#123456");
+    storeOn("link.cfg").WriteString("Color", "#123456");
 
     struct stat link;
-    ASSERT_EQ(::lstat(Path("link.cfg").c_str(), &link), 0);
+    ASSERT_EQ(::lstat(filePath("link.cfg").c_str(), &link), 0);
     EXPECT_TRUE(S_ISLNK(link.st_mode));
-    EXPECT_EQ(StatOf(target).st_ino, inode);
-    EXPECT_EQ(StatOf(target).st_mode & 07777, 0640u);
-    EXPECT_EQ(StoreOn("target.cfg").ReadString("Color", ""), "#123456");
+    EXPECT_EQ(statOf(target).st_ino, inode);
+    EXPECT_EQ(statOf(target).st_mode & 07777, 0640u);
+    EXPECT_EQ(storeOn("target.cfg").ReadString("Color", ""), "#123456");
 }
 
 TEST_F(StoreTest, ShorterDocumentLeavesNoTailOfTheLongerOne)
 {
-    TXMLPropStorage store = StoreOn("shrink.cfg");
+    TXMLPropStorage store = storeOn("shrink.cfg");
     store.WriteString("Color", std::string(300, 'x'));
     store.WriteString("Color", "#FF0000");
     store.WriteString("Color1", "#00FF00");
     store.WriteString("Color1Name", "Lime & green");
-    EXPECT_EQ(ReadFile(Path("shrink.cfg")), Golden("three_writes.cfg"));
+    EXPECT_EQ(readFile(filePath("shrink.cfg")), goldenFile("three_writes.cfg"));
 }
 
 // RLIMIT_FSIZE makes the file system refuse bytes past the limit, like a full disk would.
-int WriteUnderSizeLimit(const std::string& path, rlim_t limit, const std::string& value, std::string& message)
+int writeUnderSizeLimit(const std::string& path, rlim_t limit, const std::string& value, std::string& message)
 {
     int pipeFds[2];
     if (::pipe(pipeFds) != 0)
         return -1;
-    const int status = RunInChild([&] {
+    const int status = runInChild([&] {
         ::close(pipeFds[0]);
         ::signal(SIGXFSZ, SIG_IGN);
         const struct rlimit rl = {limit, limit};
@@ -231,37 +231,37 @@ int WriteUnderSizeLimit(const std::string& path, rlim_t limit, const std::string
 
 TEST_F(StoreTest, WriteThatCannotCompleteRaisesAndKeepsThePreviousFile)
 {
-    const std::string path = Path("full.cfg");
-    WriteFile(path, Golden("three_writes.cfg"));
+    const std::string path = filePath("full.cfg");
+    writeFile(path, goldenFile("three_writes.cfg"));
     std::string message;
-    EXPECT_EQ(WriteUnderSizeLimit(path, 150, std::string(200, 'n'), message), 0);
+    EXPECT_EQ(writeUnderSizeLimit(path, 150, std::string(200, 'n'), message), 0);
     EXPECT_EQ(message, "Unable to write file \"" + path + "\": File too large");
-    EXPECT_EQ(ReadFile(path), Golden("three_writes.cfg"));
+    EXPECT_EQ(readFile(path), goldenFile("three_writes.cfg"));
 }
 
 TEST_F(StoreTest, FailedFirstWriteLeavesNoFile)
 {
-    const std::string path = Path("fresh.cfg");
+    const std::string path = filePath("fresh.cfg");
     std::string message;
-    EXPECT_EQ(WriteUnderSizeLimit(path, 40, "Lime & green", message), 0);
+    EXPECT_EQ(writeUnderSizeLimit(path, 40, "Lime & green", message), 0);
     EXPECT_EQ(message, "Unable to write file \"" + path + "\": File too large");
-    EXPECT_FALSE(FileExists(path));
+    EXPECT_FALSE(fileExists(path));
 }
 
 // A real full disk: a 16 KiB tmpfs, filled up, in a mount namespace of a child's own. Needs the
 // rights to mount; skipped without them.
 TEST_F(StoreTest, FullDiskRaisesBeforeTheFileIsTouched)
 {
-    const std::string mountPoint = Path("full");
+    const std::string mountPoint = filePath("full");
     ASSERT_EQ(::mkdir(mountPoint.c_str(), 0755), 0);
-    const std::string golden = Golden("three_writes.cfg");
-    const int status = RunInChild([&] {
+    const std::string golden = goldenFile("three_writes.cfg");
+    const int status = runInChild([&] {
         if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
             ::mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=16k") != 0)
             return 77;
         const std::string path = mountPoint + "/s.cfg";
-        WriteFile(path, golden);
-        AgeFile(path);
+        writeFile(path, golden);
+        ageFile(path);
         const int filler = ::open((mountPoint + "/filler").c_str(), O_WRONLY | O_CREAT, 0644);
         const std::string page(4096, 'f');
         while (::write(filler, page.data(), page.size()) > 0) {
@@ -277,16 +277,16 @@ TEST_F(StoreTest, FullDiskRaisesBeforeTheFileIsTouched)
             if (std::string(error.what()) != "Unable to write file \"" + path + "\": No space left on device")
                 return 3;
         }
-        if (ReadFile(path) != golden || StatOf(path).st_mtim.tv_sec != 946684800)
+        if (readFile(path) != golden || statOf(path).st_mtim.tv_sec != 946684800)
             return 4;
 
         store.SetFileName(mountPoint + "/new.cfg");
         try {
             store.WriteString("Color", "#000000");
-            return FileExists(mountPoint + "/new.cfg") ? 5 : 6;
+            return fileExists(mountPoint + "/new.cfg") ? 5 : 6;
         } catch (const EWriteError&) {
         }
-        return FileExists(mountPoint + "/new.cfg") ? 7 : 0;
+        return fileExists(mountPoint + "/new.cfg") ? 7 : 0;
     });
     if (status == 77)
         GTEST_SKIP() << "no rights to mount a small file system";

@@ -11,26 +11,31 @@ struct AcceptCase {
     std::string bytes;
 };
 
+void PrintTo(const AcceptCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
 class AcceptTest : public StoreTest, public ::testing::WithParamInterface<AcceptCase> {};
 
 TEST_P(AcceptTest, LoadsAndRewritesAsUtf8WithoutByteOrderMark)
 {
-    WriteFile(Path("in.cfg"), GetParam().bytes);
-    TXMLPropStorage store = StoreOn("in.cfg");
+    writeFile(filePath("in.cfg"), GetParam().bytes);
+    TXMLPropStorage store = storeOn("in.cfg");
     EXPECT_EQ(store.ReadString("Color", ""), "Gr\xC3\xBCn");
     store.WriteString("Color1", "#00FF00");
     const std::string version = GetParam().bytes.find("1.1") != std::string::npos ? "1.1" : "1.0";
-    EXPECT_EQ(ReadFile(Path("in.cfg")), "<?xml version=\"" + version +
+    EXPECT_EQ(readFile(filePath("in.cfg")), "<?xml version=\"" + version +
                                              "\"?>\n<CONFIG>\n  <root Color=\"Gr\xC3\xBCn\" Color1=\"#00FF00\"/>\n"
                                              "</CONFIG>\n");
 }
 
-std::string Declared(const std::string& encoding)
+std::string declared(const std::string& encoding)
 {
     return "<?xml version=\"1.0\" encoding=\"" + encoding + "\"?>\n";
 }
 
-std::string Latin1(const std::string& encoding)
+std::string latin1Document(const std::string& encoding)
 {
     return "<?xml version=\"1.0\" encoding='" + encoding + "'?>\n<CONFIG>\n  <root Color=\"Gr\xFCn\"/>\n</CONFIG>\n";
 }
@@ -39,29 +44,29 @@ INSTANTIATE_TEST_SUITE_P(
     Encodings, AcceptTest,
     ::testing::Values(
         AcceptCase{"utf8_undeclared", kBody},
-        AcceptCase{"utf8_declared", Declared("UTF-8") + kBody},
-        AcceptCase{"utf8_declared_lower_case", Declared("utf-8") + kBody},
+        AcceptCase{"utf8_declared", declared("UTF-8") + kBody},
+        AcceptCase{"utf8_declared_lower_case", declared("utf-8") + kBody},
         AcceptCase{"utf8_bom", "\xEF\xBB\xBF" + kBody},
-        AcceptCase{"utf8_bom_declared", "\xEF\xBB\xBF" + Declared("UTF-8") + kBody},
+        AcceptCase{"utf8_bom_declared", "\xEF\xBB\xBF" + declared("UTF-8") + kBody},
         AcceptCase{"xml_1_1", "<?xml version=\"1.1\"?>" + kBody},
         AcceptCase{"standalone_declared", "<?xml version=\"1.0\" standalone=\"yes\"?>" + kBody},
-        AcceptCase{"utf16le_undeclared", Utf16(kBody, false)},
-        AcceptCase{"utf16le_declared", Utf16(Declared("UTF-16") + kBody, false)},
-        AcceptCase{"utf16le_by_order", Utf16(Declared("UTF-16LE") + kBody, false)},
-        AcceptCase{"utf16le_unicode", Utf16(Declared("unicode") + kBody, false)},
-        AcceptCase{"utf16be_undeclared", Utf16(kBody, true)},
-        AcceptCase{"utf16be_declared", Utf16(Declared("utf-16") + kBody, true)},
-        AcceptCase{"utf16be_by_order", Utf16(Declared("UTF-16BE") + kBody, true)},
-        AcceptCase{"latin1_ISO_8859_1", Latin1("ISO-8859-1")},
-        AcceptCase{"latin1_ISO8859_1", Latin1("ISO8859-1")},
-        AcceptCase{"latin1_ISO_8859_1_underscore", Latin1("ISO_8859-1")},
-        AcceptCase{"latin1_latin1", Latin1("latin1")},
-        AcceptCase{"latin1_LATIN1", Latin1("LATIN1")},
-        AcceptCase{"latin1_l1", Latin1("l1")},
-        AcceptCase{"latin1_IBM819", Latin1("IBM819")},
-        AcceptCase{"latin1_CP819", Latin1("cp819")},
-        AcceptCase{"latin1_iso_ir_100", Latin1("iso-ir-100")},
-        AcceptCase{"latin1_csISOLatin1", Latin1("csisolatin1")}),
+        AcceptCase{"utf16le_undeclared", utf16Bytes(kBody, false)},
+        AcceptCase{"utf16le_declared", utf16Bytes(declared("UTF-16") + kBody, false)},
+        AcceptCase{"utf16le_by_order", utf16Bytes(declared("UTF-16LE") + kBody, false)},
+        AcceptCase{"utf16le_unicode", utf16Bytes(declared("unicode") + kBody, false)},
+        AcceptCase{"utf16be_undeclared", utf16Bytes(kBody, true)},
+        AcceptCase{"utf16be_declared", utf16Bytes(declared("utf-16") + kBody, true)},
+        AcceptCase{"utf16be_by_order", utf16Bytes(declared("UTF-16BE") + kBody, true)},
+        AcceptCase{"latin1_ISO_8859_1", latin1Document("ISO-8859-1")},
+        AcceptCase{"latin1_ISO8859_1", latin1Document("ISO8859-1")},
+        AcceptCase{"latin1_ISO_8859_1_underscore", latin1Document("ISO_8859-1")},
+        AcceptCase{"latin1_latin1", latin1Document("latin1")},
+        AcceptCase{"latin1_LATIN1", latin1Document("LATIN1")},
+        AcceptCase{"latin1_l1", latin1Document("l1")},
+        AcceptCase{"latin1_IBM819", latin1Document("IBM819")},
+        AcceptCase{"latin1_CP819", latin1Document("cp819")},
+        AcceptCase{"latin1_iso_ir_100", latin1Document("iso-ir-100")},
+        AcceptCase{"latin1_csISOLatin1", latin1Document("csisolatin1")}),
     [](const auto& testInfo) { return std::string(testInfo.param.what); });
 
 struct RefuseCase {
@@ -70,15 +75,20 @@ struct RefuseCase {
     std::string message;  // after "In 'file://<path>' "
 };
 
+void PrintTo(const RefuseCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
 class RefuseTest : public StoreTest, public ::testing::WithParamInterface<RefuseCase> {};
 
 TEST_P(RefuseTest, EveryLoadingOperationFailsWithTheExactMessage)
 {
     const RefuseCase& c = GetParam();
-    WriteFile(Path("bad.cfg"), c.bytes);
-    AgeFile(Path("bad.cfg"));
-    TXMLPropStorage store = StoreOn("bad.cfg");
-    const std::string expected = "In 'file://" + Path("bad.cfg") + "' " + c.message;
+    writeFile(filePath("bad.cfg"), c.bytes);
+    ageFile(filePath("bad.cfg"));
+    TXMLPropStorage store = storeOn("bad.cfg");
+    const std::string expected = "In 'file://" + filePath("bad.cfg") + "' " + c.message;
     const std::function<void()> operations[] = {
         [&] { store.Restore(); },
         [&] { store.ReadString("Color", ""); },
@@ -94,8 +104,8 @@ TEST_P(RefuseTest, EveryLoadingOperationFailsWithTheExactMessage)
             EXPECT_EQ(error.what(), expected);
         }
     }
-    EXPECT_EQ(ReadFile(Path("bad.cfg")), c.bytes);
-    EXPECT_EQ(StatOf(Path("bad.cfg")).st_mtim.tv_sec, 946684800);
+    EXPECT_EQ(readFile(filePath("bad.cfg")), c.bytes);
+    EXPECT_EQ(statOf(filePath("bad.cfg")).st_mtim.tv_sec, 946684800);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -111,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefuseCase{"utf16_name_without_byte_order_mark", "<?xml version=\"1.0\" encoding=\"UTF-16\"?><CONFIG/>",
                    "(line 1 pos 38): Encoding 'UTF-16' is not supported"},
         RefuseCase{"utf16be_name_in_little_endian_file",
-                   Utf16("<?xml version=\"1.0\" encoding=\"UTF-16BE\"?><CONFIG/>", false),
+                   utf16Bytes("<?xml version=\"1.0\" encoding=\"UTF-16BE\"?><CONFIG/>", false),
                    "(line 1 pos 40): Encoding 'UTF-16BE' is not supported"},
         RefuseCase{"latin1_name_after_utf8_byte_order_mark",
                    "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"latin1\"?><CONFIG/>",
@@ -127,10 +137,10 @@ INSTANTIATE_TEST_SUITE_P(
         RefuseCase{"reference_to_control_character", "<CONFIG><root Color=\"&#1;\"/></CONFIG>",
                    "(line 1 pos 26): Invalid character"},
         RefuseCase{"malformed_utf8", "<CONFIG><root Color=\"\xFF\"/></CONFIG>", "(line 1 pos 22): Invalid character"},
-        RefuseCase{"utf16_without_byte_order_mark", Utf16("<CONFIG/>", false).substr(2),
+        RefuseCase{"utf16_without_byte_order_mark", utf16Bytes("<CONFIG/>", false).substr(2),
                    "(line 1 pos 2): Invalid character"},
-        RefuseCase{"unpaired_surrogate", Utf16("<CONFIG/>", false) + std::string("\x00\xD8", 2), "(line 1 pos 10): Invalid character"},
-        RefuseCase{"odd_utf16_length", Utf16("<CONFIG/>", true) + std::string(1, '\0'), "(line 1 pos 10): Invalid character"},
+        RefuseCase{"unpaired_surrogate", utf16Bytes("<CONFIG/>", false) + std::string("\x00\xD8", 2), "(line 1 pos 10): Invalid character"},
+        RefuseCase{"odd_utf16_length", utf16Bytes("<CONFIG/>", true) + std::string(1, '\0'), "(line 1 pos 10): Invalid character"},
         RefuseCase{"unclosed_root", "<CONFIG>\n<root>\n</CONFIG>\n",
                    "(line 3 pos 10): Opening and ending tag mismatch: root line 2 and CONFIG"},
         RefuseCase{"second_document_element", "<CONFIG/>\n<CONFIG/>\n",
@@ -145,8 +155,8 @@ TEST_F(StoreTest, WrongRootElementFailsEveryLoad)
     for (const std::string document : {"<config><root Color=\"x\"/></config>", "<p:CONFIG xmlns:p=\"urn:p\"/>",
                                        "<root Color=\"x\"/>"}) {
         SCOPED_TRACE(document);
-        WriteFile(Path("c.cfg"), document);
-        TXMLPropStorage store = StoreOn("c.cfg");
+        writeFile(filePath("c.cfg"), document);
+        TXMLPropStorage store = storeOn("c.cfg");
         try {
             store.ReadString("Color", "");
             ADD_FAILURE() << "loaded";
@@ -155,14 +165,14 @@ TEST_F(StoreTest, WrongRootElementFailsEveryLoad)
         }
         EXPECT_THROW(store.Restore(), EXMLConfigError);
         EXPECT_THROW(store.WriteString("Color", "y"), EXMLConfigError);
-        EXPECT_EQ(ReadFile(Path("c.cfg")), document);
+        EXPECT_EQ(readFile(filePath("c.cfg")), document);
     }
 }
 
 TEST_F(StoreTest, RelativeNameGivesFileColonAddress)
 {
-    WriteFile(Path("tintlifter.cfg"), "<?xml version=\"1.0\"?>\n<CONFIG>\n  <root Color=\"a<b\"/>\n</CONFIG>\n");
-    ChangeDirectory inside(Dir());
+    writeFile(filePath("tintlifter.cfg"), "<?xml version=\"1.0\"?>\n<CONFIG>\n  <root Color=\"a<b\"/>\n</CONFIG>\n");
+    ChangeDirectory inside(scratchDir());
     TXMLPropStorage store;
     store.SetFileName("tintlifter.cfg");
     try {
@@ -179,13 +189,13 @@ TEST_F(StoreTest, RelativeNameGivesFileColonAddress)
 
 TEST_F(StoreTest, AbsoluteNameGivesThreeSlashes)
 {
-    WriteFile(Path("palette.tlf"), "");
-    TXMLPropStorage store = StoreOn("palette.tlf");
+    writeFile(filePath("palette.tlf"), "");
+    TXMLPropStorage store = storeOn("palette.tlf");
     try {
         store.Restore();
         FAIL() << "loaded";
     } catch (const EXMLReadError& error) {
-        EXPECT_EQ(std::string(error.what()), "In 'file://" + Path("palette.tlf") + "' (line 1 pos 1): Root element is missing");
+        EXPECT_EQ(std::string(error.what()), "In 'file://" + filePath("palette.tlf") + "' (line 1 pos 1): Root element is missing");
         EXPECT_EQ(std::string(error.what()).rfind("In 'file:///", 0), 0u);
     }
 }

@@ -6,15 +6,15 @@
 
 namespace {
 
-std::string Document(const std::string& configContent)
+std::string documentWith(const std::string& configContent)
 {
     return "<?xml version=\"1.0\"?>\n<CONFIG>" + configContent + "</CONFIG>\n";
 }
 
 TEST_F(StoreTest, ReadsFromTheThreeKeyFile)
 {
-    WriteFile(Path("s.cfg"), Golden("three_writes.cfg"));
-    const TXMLPropStorage store = StoreOn("s.cfg");
+    writeFile(filePath("s.cfg"), goldenFile("three_writes.cfg"));
+    const TXMLPropStorage store = storeOn("s.cfg");
     EXPECT_EQ(store.ReadString("Color2", "#FFFF00"), "#FFFF00");
     EXPECT_EQ(store.ReadString("Color1Name", ""), "Lime & green");
     EXPECT_EQ(store.ReadString("color1name", "none"), "none") << "keys are case-sensitive";
@@ -22,17 +22,17 @@ TEST_F(StoreTest, ReadsFromTheThreeKeyFile)
 
 TEST_F(StoreTest, WithoutFileReadsGiveDefaultsAndNothingIsCreated)
 {
-    const TXMLPropStorage store = StoreOn("missing.cfg");
+    const TXMLPropStorage store = storeOn("missing.cfg");
     store.Restore();
     EXPECT_EQ(store.ReadString("Color", "#000000"), "#000000");
     EXPECT_EQ(store.ReadInteger("WinPosX", 200), 200);
-    EXPECT_FALSE(FileExists(Path("missing.cfg")));
+    EXPECT_FALSE(fileExists(filePath("missing.cfg")));
 }
 
 TEST_F(StoreTest, ADirectoryOfTheNameCountsAsNoFile)
 {
-    ASSERT_EQ(::mkdir(Path("dir.cfg").c_str(), 0755), 0);
-    TXMLPropStorage store = StoreOn("dir.cfg");
+    ASSERT_EQ(::mkdir(filePath("dir.cfg").c_str(), 0755), 0);
+    TXMLPropStorage store = storeOn("dir.cfg");
     EXPECT_EQ(store.ReadString("Color", "d"), "d");
     EXPECT_THROW(store.WriteString("Color", "x"), EFCreateError);
 }
@@ -43,36 +43,41 @@ struct ReadCase {
     std::string expected;  // read of Key with the default "default"
 };
 
+void PrintTo(const ReadCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
 class ReadStringTest : public StoreTest, public ::testing::WithParamInterface<ReadCase> {};
 
 TEST_P(ReadStringTest, ReadsTheKeyOfTheFirstRoot)
 {
     const ReadCase& c = GetParam();
-    WriteFile(Path("r.cfg"), c.document);
-    const TXMLPropStorage store = StoreOn("r.cfg");
+    writeFile(filePath("r.cfg"), c.document);
+    const TXMLPropStorage store = storeOn("r.cfg");
     EXPECT_EQ(store.ReadString("Key", "default"), c.expected);
-    EXPECT_EQ(ReadFile(Path("r.cfg")), c.document) << "a read never writes";
+    EXPECT_EQ(readFile(filePath("r.cfg")), c.document) << "a read never writes";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Documents, ReadStringTest,
     ::testing::Values(
         ReadCase{"empty_config", "<CONFIG/>", "default"},
-        ReadCase{"no_root_child", Document("<other Key=\"x\"/>"), "default"},
-        ReadCase{"root_without_key", Document("<root Other=\"x\"/>"), "default"},
-        ReadCase{"empty_value_is_present", Document("<root Key=\"\"/>"), ""},
+        ReadCase{"no_root_child", documentWith("<other Key=\"x\"/>"), "default"},
+        ReadCase{"root_without_key", documentWith("<root Other=\"x\"/>"), "default"},
+        ReadCase{"empty_value_is_present", documentWith("<root Key=\"\"/>"), ""},
         ReadCase{"first_root_wins",
-                 Document("text<!-- c --><?pi x?><ROOT Key=\"upper\"/><root Key=\"first\"/><root Key=\"second\"/>"),
+                 documentWith("text<!-- c --><?pi x?><ROOT Key=\"upper\"/><root Key=\"first\"/><root Key=\"second\"/>"),
                  "first"},
-        ReadCase{"first_root_even_without_key", Document("<root/><root Key=\"second\"/>"), "default"},
-        ReadCase{"nested_root_is_not_the_key_element", Document("<group><root Key=\"deep\"/></group>"), "default"},
-        ReadCase{"literal_whitespace_reads_as_spaces", Document("<root Key=\"a\tb\nc\rd\r\ne\"/>"), "a b c d e"},
+        ReadCase{"first_root_even_without_key", documentWith("<root/><root Key=\"second\"/>"), "default"},
+        ReadCase{"nested_root_is_not_the_key_element", documentWith("<group><root Key=\"deep\"/></group>"), "default"},
+        ReadCase{"literal_whitespace_reads_as_spaces", documentWith("<root Key=\"a\tb\nc\rd\r\ne\"/>"), "a b c d e"},
         ReadCase{"references_give_their_characters",
-                 Document("<root Key=\"&#x41;&#66;&lt;&gt;&amp;&apos;&quot;&#9;&#xA;&#xD;\"/>"),
+                 documentWith("<root Key=\"&#x41;&#66;&lt;&gt;&amp;&apos;&quot;&#9;&#xA;&#xD;\"/>"),
                  "AB<>&'\"\t\n\r"},
-        ReadCase{"apostrophe_quoted", Document("<root Key='say \"hi\"'/>"), "say \"hi\""},
-        ReadCase{"prefixed_name_is_another_key", Document("<root xmlns:p=\"urn:p\" p:Key=\"ns\"/>"), "default"},
-        ReadCase{"undeclared_prefix_is_part_of_the_name", Document("<root p:Key=\"ns\" Key=\"plain\"/>"), "plain"}),
+        ReadCase{"apostrophe_quoted", documentWith("<root Key='say \"hi\"'/>"), "say \"hi\""},
+        ReadCase{"prefixed_name_is_another_key", documentWith("<root xmlns:p=\"urn:p\" p:Key=\"ns\"/>"), "default"},
+        ReadCase{"undeclared_prefix_is_part_of_the_name", documentWith("<root p:Key=\"ns\" Key=\"plain\"/>"), "plain"}),
     [](const auto& testInfo) { return std::string(testInfo.param.what); });
 
 struct IntegerCase {
@@ -90,33 +95,33 @@ TEST_F(StoreTest, ReadIntegerParsesOrFallsBackToTheDefault)
     };
     for (const IntegerCase& c : cases) {
         SCOPED_TRACE("text \"" + c.text + "\"");
-        WriteFile(Path("i.cfg"), Document("<root WinPosX=\"" + c.text + "\"/>"));
-        EXPECT_EQ(StoreOn("i.cfg").ReadInteger("WinPosX", 7), c.expected);
+        writeFile(filePath("i.cfg"), documentWith("<root WinPosX=\"" + c.text + "\"/>"));
+        EXPECT_EQ(storeOn("i.cfg").ReadInteger("WinPosX", 7), c.expected);
     }
-    EXPECT_EQ(StoreOn("i.cfg").ReadInteger("Missing", -3), -3);
+    EXPECT_EQ(storeOn("i.cfg").ReadInteger("Missing", -3), -3);
 }
 
 TEST_F(StoreTest, FailedLoadLeavesNothingBehindForTheNextFile)
 {
-    const std::string broken = Document("<root Key=\"x\">");
-    WriteFile(Path("broken.cfg"), broken);
-    AgeFile(Path("broken.cfg"));
-    TXMLPropStorage store = StoreOn("broken.cfg");
+    const std::string broken = documentWith("<root Key=\"x\">");
+    writeFile(filePath("broken.cfg"), broken);
+    ageFile(filePath("broken.cfg"));
+    TXMLPropStorage store = storeOn("broken.cfg");
     EXPECT_THROW(store.Restore(), EXMLReadError);
     EXPECT_THROW(store.WriteString("Key", "y"), EXMLReadError);
 
-    store.SetFileName(Path("good.cfg"));
+    store.SetFileName(filePath("good.cfg"));
     store.WriteString("Key", "y");
-    EXPECT_EQ(ReadFile(Path("good.cfg")), "<?xml version=\"1.0\"?>\n<CONFIG>\n  <root Key=\"y\"/>\n</CONFIG>\n");
-    EXPECT_EQ(ReadFile(Path("broken.cfg")), broken);
-    EXPECT_EQ(StatOf(Path("broken.cfg")).st_mtim.tv_sec, 946684800);
+    EXPECT_EQ(readFile(filePath("good.cfg")), "<?xml version=\"1.0\"?>\n<CONFIG>\n  <root Key=\"y\"/>\n</CONFIG>\n");
+    EXPECT_EQ(readFile(filePath("broken.cfg")), broken);
+    EXPECT_EQ(statOf(filePath("broken.cfg")).st_mtim.tv_sec, 946684800);
 }
 
 TEST_F(StoreTest, EveryOperationReadsTheFileAnew)
 {
-    TXMLPropStorage store = StoreOn("live.cfg");
+    TXMLPropStorage store = storeOn("live.cfg");
     store.WriteString("Key", "one");
-    WriteFile(Path("live.cfg"), Document("<root Key=\"edited elsewhere\"/>"));
+    writeFile(filePath("live.cfg"), documentWith("<root Key=\"edited elsewhere\"/>"));
     EXPECT_EQ(store.ReadString("Key", ""), "edited elsewhere");
     store.WriteString("Other", "x");
     EXPECT_EQ(store.ReadString("Key", ""), "edited elsewhere");

@@ -19,11 +19,11 @@ class HostileTest : public StoreTest {
 protected:
     HostileTest()
     {
-        WriteFile(Path("secret.txt"), kSecret);
-        WriteFile(Path("secret.dtd"), "<!ENTITY leak \"" + kSecret + "\"><!ATTLIST root Color CDATA \"" + kSecret + "\">");
+        writeFile(filePath("secret.txt"), kSecret);
+        writeFile(filePath("secret.dtd"), "<!ENTITY leak \"" + kSecret + "\"><!ATTLIST root Color CDATA \"" + kSecret + "\">");
     }
-    std::string SecretText() const { return Path("secret.txt"); }
-    std::string SecretDtd() const { return Path("secret.dtd"); }
+    std::string secretText() const { return filePath("secret.txt"); }
+    std::string secretDtd() const { return filePath("secret.dtd"); }
 };
 
 TEST_F(HostileTest, OutsideFilesAreNeverRead)
@@ -35,15 +35,15 @@ TEST_F(HostileTest, OutsideFilesAreNeverRead)
     };
     const Case cases[] = {
         {"external entity in an attribute",
-         "<!DOCTYPE CONFIG [<!ENTITY x SYSTEM \"file://" + SecretText() + "\">]><CONFIG><root Color=\"&x;\"/></CONFIG>",
+         "<!DOCTYPE CONFIG [<!ENTITY x SYSTEM \"file://" + secretText() + "\">]><CONFIG><root Color=\"&x;\"/></CONFIG>",
          false},
         {"external entity in content",
-         "<!DOCTYPE CONFIG [<!ENTITY x SYSTEM \"" + SecretText() + "\">]><CONFIG><root Color=\"c\"/><v>&x;</v></CONFIG>",
+         "<!DOCTYPE CONFIG [<!ENTITY x SYSTEM \"" + secretText() + "\">]><CONFIG><root Color=\"c\"/><v>&x;</v></CONFIG>",
          true},
-        {"external document type", "<!DOCTYPE CONFIG SYSTEM \"" + SecretDtd() + "\"><CONFIG><root/></CONFIG>", true},
+        {"external document type", "<!DOCTYPE CONFIG SYSTEM \"" + secretDtd() + "\"><CONFIG><root/></CONFIG>", true},
         {"external parameter entity",
-         "<!DOCTYPE CONFIG [<!ENTITY % p SYSTEM \"" + SecretDtd() + "\"> %p;]><CONFIG><root/></CONFIG>", true},
-        {"XInclude", "<CONFIG xmlns:xi=\"http://www.w3.org/2001/XInclude\"><xi:include href=\"" + SecretText() +
+         "<!DOCTYPE CONFIG [<!ENTITY % p SYSTEM \"" + secretDtd() + "\"> %p;]><CONFIG><root/></CONFIG>", true},
+        {"XInclude", "<CONFIG xmlns:xi=\"http://www.w3.org/2001/XInclude\"><xi:include href=\"" + secretText() +
                          "\" parse=\"text\"/><root/></CONFIG>",
          true},
         {"network entity",
@@ -51,51 +51,51 @@ TEST_F(HostileTest, OutsideFilesAreNeverRead)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        WriteFile(Path("hostile.cfg"), c.document);
-        AccessWatch text(SecretText());
-        AccessWatch dtd(SecretDtd());
-        TXMLPropStorage store = StoreOn("hostile.cfg");
+        writeFile(filePath("hostile.cfg"), c.document);
+        AccessWatch text(secretText());
+        AccessWatch dtd(secretDtd());
+        TXMLPropStorage store = storeOn("hostile.cfg");
         if (c.loads) {
             EXPECT_EQ(store.ReadString("Color", "default").find(kSecret), std::string::npos);
             EXPECT_EQ(store.ReadString("leak", "default"), "default");
             store.WriteString("Written", "yes");
-            EXPECT_EQ(ReadFile(Path("hostile.cfg")).find(kSecret), std::string::npos);
+            EXPECT_EQ(readFile(filePath("hostile.cfg")).find(kSecret), std::string::npos);
             EXPECT_EQ(store.ReadString("Written", ""), "yes");
         } else {
             EXPECT_THROW(store.Restore(), EXMLReadError);
         }
-        EXPECT_EQ(text.Events() & kReadEvents, 0u);
-        EXPECT_EQ(dtd.Events() & kReadEvents, 0u);
+        EXPECT_EQ(text.events() & kReadEvents, 0u);
+        EXPECT_EQ(dtd.events() & kReadEvents, 0u);
     }
 }
 
 TEST_F(HostileTest, ExternalEntityReferenceIsWrittenBackAsAReference)
 {
     const std::string document =
-        "<!DOCTYPE CONFIG [<!ENTITY x SYSTEM \"" + SecretText() + "\">]><CONFIG><root/><v>&x;</v></CONFIG>";
-    WriteFile(Path("ref.cfg"), document);
-    StoreOn("ref.cfg").WriteString("Color", "#000000");
-    EXPECT_EQ(ReadFile(Path("ref.cfg")), "<?xml version=\"1.0\"?>\n<!DOCTYPE CONFIG [\n<!ENTITY x SYSTEM \"" +
-                                             SecretText() +
+        "<!DOCTYPE CONFIG [<!ENTITY x SYSTEM \"" + secretText() + "\">]><CONFIG><root/><v>&x;</v></CONFIG>";
+    writeFile(filePath("ref.cfg"), document);
+    storeOn("ref.cfg").WriteString("Color", "#000000");
+    EXPECT_EQ(readFile(filePath("ref.cfg")), "<?xml version=\"1.0\"?>\n<!DOCTYPE CONFIG [\n<!ENTITY x SYSTEM \"" +
+                                             secretText() +
                                              "\">\n]>\n<CONFIG>\n  <root Color=\"#000000\"/>\n  <v>&x;</v>\n</CONFIG>\n");
 }
 
 TEST_F(StoreTest, DeclaredEntitiesAreNotExpandedInValues)
 {
-    WriteFile(Path("ns.cfg"), "<!DOCTYPE CONFIG [<!ENTITY e \"urn:x\">]><CONFIG xmlns:a=\"&e;\"/>");
-    EXPECT_THROW(StoreOn("ns.cfg").Restore(), EXMLReadError);
-    WriteFile(Path("e.cfg"), "<!DOCTYPE CONFIG [<!ENTITY e \"hello\">]>\n<CONFIG><root Color=\"x&e;y\"/></CONFIG>");
+    writeFile(filePath("ns.cfg"), "<!DOCTYPE CONFIG [<!ENTITY e \"urn:x\">]><CONFIG xmlns:a=\"&e;\"/>");
+    EXPECT_THROW(storeOn("ns.cfg").Restore(), EXMLReadError);
+    writeFile(filePath("e.cfg"), "<!DOCTYPE CONFIG [<!ENTITY e \"hello\">]>\n<CONFIG><root Color=\"x&e;y\"/></CONFIG>");
     try {
-        StoreOn("e.cfg").Restore();
+        storeOn("e.cfg").Restore();
         FAIL() << "loaded";
     } catch (const EXMLReadError& error) {
-        EXPECT_EQ(std::string(error.what()), "In 'file://" + Path("e.cfg") +
+        EXPECT_EQ(std::string(error.what()), "In 'file://" + filePath("e.cfg") +
                                                  "' (line 2 pos 28): Reference to entity 'e' in an attribute value "
                                                  "is not supported");
     }
 }
 
-std::string LaughsDeclarations(int levels)
+std::string laughsDeclarations(int levels)
 {
     std::string doc = "<?xml version=\"1.0\"?>\n<!DOCTYPE CONFIG [\n<!ENTITY l0 \"lollollollollollollollollollol\">\n";
     for (int i = 1; i <= levels; ++i) {
@@ -114,19 +114,19 @@ TEST_F(StoreTest, ExpansionBombsFailInsteadOfExpanding)
         quadratic += "&big;";
     quadratic += "\"/></CONFIG>";
     const std::pair<const char*, std::string> bombs[] = {
-        {"billion laughs in an attribute", LaughsDeclarations(10) + "<CONFIG><root Color=\"&l10;\"/></CONFIG>"},
-        {"billion laughs in content", LaughsDeclarations(10) + "<CONFIG><root/>&l10;</CONFIG>"},
+        {"billion laughs in an attribute", laughsDeclarations(10) + "<CONFIG><root Color=\"&l10;\"/></CONFIG>"},
+        {"billion laughs in content", laughsDeclarations(10) + "<CONFIG><root/>&l10;</CONFIG>"},
         {"quadratic blowup", quadratic},
         {"recursive entities", "<!DOCTYPE CONFIG [<!ENTITY a \"&b;\"><!ENTITY b \"&a;\">]><CONFIG>&a;</CONFIG>"},
     };
     for (const auto& [what, document] : bombs) {
         SCOPED_TRACE(what);
-        WriteFile(Path("bomb.cfg"), document);
-        EXPECT_THROW(StoreOn("bomb.cfg").ReadString("Color", ""), EXMLReadError);
+        writeFile(filePath("bomb.cfg"), document);
+        EXPECT_THROW(storeOn("bomb.cfg").ReadString("Color", ""), EXMLReadError);
     }
 }
 
-std::uint64_t Next(std::uint64_t& state)
+std::uint64_t nextRandom(std::uint64_t& state)
 {
     state ^= state << 13;
     state ^= state >> 7;
@@ -139,7 +139,7 @@ TEST_F(StoreTest, LargeJunkAndDeepNestingFailCleanly)
     std::uint64_t seed = 0x9E3779B97F4A7C15ull;
     std::string junk(10u << 20, '\0');
     for (char& c : junk)
-        c = static_cast<char>(Next(seed));
+        c = static_cast<char>(nextRandom(seed));
     const std::pair<const char*, std::string> documents[] = {
         {"random bytes", junk},
         {"junk after a start", "<CONFIG><root Color=\"" + junk},
@@ -153,8 +153,8 @@ TEST_F(StoreTest, LargeJunkAndDeepNestingFailCleanly)
     };
     for (const auto& [what, document] : documents) {
         SCOPED_TRACE(what);
-        WriteFile(Path("junk.cfg"), document);
-        EXPECT_THROW(StoreOn("junk.cfg").Restore(), EXMLReadError);
+        writeFile(filePath("junk.cfg"), document);
+        EXPECT_THROW(storeOn("junk.cfg").Restore(), EXMLReadError);
     }
 }
 
@@ -163,13 +163,13 @@ TEST_F(StoreTest, LargeJunkAndDeepNestingFailCleanly)
 TEST(MutatedDocuments, LoadFailsCleanlyOrRoundTrips)
 {
     const std::vector<std::string> seeds = {
-        Golden("three_writes.cfg"),
-        Golden("factory_settings.cfg"),
+        goldenFile("three_writes.cfg"),
+        goldenFile("factory_settings.cfg"),
         "<?xml version=\"1.1\" encoding=\"latin1\"?><CONFIG><!-- c --><root a=\"\xE4\"/><?pi x?></CONFIG>",
         "<!DOCTYPE CONFIG [<!ENTITY e \"v\"><!ATTLIST root a CDATA #IMPLIED>]><CONFIG><x>t&e;<![CDATA[<]]></x>"
         "<root b='&#x9;&amp;'/></CONFIG>",
         "\xEF\xBB\xBF<CONFIG xmlns:p=\"urn:p\"><p:root p:a=\"1\"/><root/><root z=\"2\"/></CONFIG>",
-        Utf16("<?xml version=\"1.0\" encoding=\"UTF-16\"?><CONFIG><root a=\"\xF0\x9F\x8E\xA8\"/></CONFIG>", false),
+        utf16Bytes("<?xml version=\"1.0\" encoding=\"UTF-16\"?><CONFIG><root a=\"\xF0\x9F\x8E\xA8\"/></CONFIG>", false),
     };
     const std::vector<std::string> tokens = {
         "<", ">", "&", "\"", "'", "=", "&amp;", "&#0;", "&#x1;", "&#xD800;", "&#65;", "<!--", "-->", "<![CDATA[",
@@ -182,18 +182,18 @@ TEST(MutatedDocuments, LoadFailsCleanlyOrRoundTrips)
     int loaded = 0;
     const std::string address = "file:mutated.cfg";
     for (int round = 0; round < 40000; ++round) {
-        std::string doc = seeds[Next(state) % seeds.size()];
-        const int mutations = 1 + static_cast<int>(Next(state) % 4);
+        std::string doc = seeds[nextRandom(state) % seeds.size()];
+        const int mutations = 1 + static_cast<int>(nextRandom(state) % 4);
         for (int m = 0; m < mutations; ++m) {
-            const std::size_t at = doc.empty() ? 0 : Next(state) % (doc.size() + 1);
-            const std::size_t length = 1 + Next(state) % 16;
-            switch (Next(state) % 5) {
+            const std::size_t at = doc.empty() ? 0 : nextRandom(state) % (doc.size() + 1);
+            const std::size_t length = 1 + nextRandom(state) % 16;
+            switch (nextRandom(state) % 5) {
             case 0:
                 if (at < doc.size())
-                    doc[at] = static_cast<char>(Next(state));
+                    doc[at] = static_cast<char>(nextRandom(state));
                 break;
             case 1:
-                doc.insert(at, tokens[Next(state) % tokens.size()]);
+                doc.insert(at, tokens[nextRandom(state) % tokens.size()]);
                 break;
             case 2:
                 doc.erase(at, length);
@@ -208,17 +208,17 @@ TEST(MutatedDocuments, LoadFailsCleanlyOrRoundTrips)
         }
         propstorage::XmlDocPtr parsed;
         try {
-            parsed = propstorage::ParseDocument(doc, address);
+            parsed = propstorage::parseDocument(doc, address);
         } catch (const EXMLReadError&) {
             continue;
         } catch (const EXMLConfigError&) {
             continue;
         }
         ++loaded;
-        const std::string written = propstorage::SerializeDocument(parsed.get());
+        const std::string written = propstorage::serializeDocument(parsed.get());
         propstorage::XmlDocPtr again;
-        ASSERT_NO_THROW(again = propstorage::ParseDocument(written, address)) << "round " << round << "\n" << written;
-        ASSERT_EQ(propstorage::SerializeDocument(again.get()), written) << "round " << round;
+        ASSERT_NO_THROW(again = propstorage::parseDocument(written, address)) << "round " << round << "\n" << written;
+        ASSERT_EQ(propstorage::serializeDocument(again.get()), written) << "round " << round;
     }
     EXPECT_GT(loaded, 500) << "the mutations should leave many documents loadable";
 }

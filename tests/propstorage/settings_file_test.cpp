@@ -9,26 +9,26 @@ namespace {
 
 TEST_F(StoreTest, CloseHandlerWritesGiveTheFactorySettingsFile)
 {
-    TXMLPropStorage store = StoreOn("tintlifter.cfg");
-    WriteFile(Path("tintlifter.cfg"), "stale content");
-    ::unlink(Path("tintlifter.cfg").c_str());
-    WriteFactorySettings(store, true);
-    EXPECT_EQ(ReadFile(Path("tintlifter.cfg")), Golden("factory_settings.cfg"));
-    EXPECT_EQ(ReadFile(Path("tintlifter.cfg")).size(), 539u);
+    TXMLPropStorage store = storeOn("tintlifter.cfg");
+    writeFile(filePath("tintlifter.cfg"), "stale content");
+    ::unlink(filePath("tintlifter.cfg").c_str());
+    writeFactorySettings(store, true);
+    EXPECT_EQ(readFile(filePath("tintlifter.cfg")), goldenFile("factory_settings.cfg"));
+    EXPECT_EQ(readFile(filePath("tintlifter.cfg")).size(), 539u);
 }
 
 TEST_F(StoreTest, PaletteExportWritesGiveTheFactoryPaletteFile)
 {
-    TXMLPropStorage store = StoreOn("colors.tlf");
-    WriteFactorySettings(store, false);
-    EXPECT_EQ(ReadFile(Path("colors.tlf")), Golden("factory_palette.tlf"));
-    EXPECT_EQ(ReadFile(Path("colors.tlf")).size(), 511u);
+    TXMLPropStorage store = storeOn("colors.tlf");
+    writeFactorySettings(store, false);
+    EXPECT_EQ(readFile(filePath("colors.tlf")), goldenFile("factory_palette.tlf"));
+    EXPECT_EQ(readFile(filePath("colors.tlf")).size(), 511u);
 }
 
 TEST_F(StoreTest, CreateHandlerReadsGetTheFactoryValuesBack)
 {
-    WriteFile(Path("tintlifter.cfg"), Golden("factory_settings.cfg"));
-    TXMLPropStorage store = StoreOn("tintlifter.cfg");
+    writeFile(filePath("tintlifter.cfg"), goldenFile("factory_settings.cfg"));
+    TXMLPropStorage store = storeOn("tintlifter.cfg");
     store.Restore();
     EXPECT_EQ(store.ReadInteger("WinPosX", -1), 200);
     EXPECT_EQ(store.ReadInteger("WinPosY", -1), 200);

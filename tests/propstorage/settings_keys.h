@@ -28,7 +28,7 @@ inline constexpr std::array<FactorySlot, 10> kFactorySlots = {{
 }};
 
 // The close handler's 23 writes (with the window position) or the export's 21 (without).
-inline void WriteFactorySettings(TXMLPropStorage& store, bool withPosition)
+inline void writeFactorySettings(TXMLPropStorage& store, bool withPosition)
 {
     if (withPosition) {
         store.WriteInteger("WinPosX", 200);
@@ -42,7 +42,7 @@ inline void WriteFactorySettings(TXMLPropStorage& store, bool withPosition)
 }
 
 // The create handler's 24 operations: a restore and 23 reads, each with its default.
-inline int ReadFactorySettings(const TXMLPropStorage& store)
+inline int readFactorySettings(const TXMLPropStorage& store)
 {
     store.Restore();
     int sum = store.ReadInteger("WinPosX", 200) + store.ReadInteger("WinPosY", 200);

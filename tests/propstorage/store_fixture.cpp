@@ -14,7 +14,7 @@
 
 #include "propstorage/textcodec.h"
 
-std::string ReadFile(const std::string& path)
+std::string readFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in)
@@ -24,7 +24,7 @@ std::string ReadFile(const std::string& path)
     return bytes.str();
 }
 
-void WriteFile(const std::string& path, std::string_view bytes)
+void writeFile(const std::string& path, std::string_view bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -32,13 +32,13 @@ void WriteFile(const std::string& path, std::string_view bytes)
         throw std::runtime_error("cannot write " + path);
 }
 
-bool FileExists(const std::string& path)
+bool fileExists(const std::string& path)
 {
     struct stat info;
     return ::lstat(path.c_str(), &info) == 0;
 }
 
-struct stat StatOf(const std::string& path)
+struct stat statOf(const std::string& path)
 {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0)
@@ -46,21 +46,21 @@ struct stat StatOf(const std::string& path)
     return info;
 }
 
-void AgeFile(const std::string& path)
+void ageFile(const std::string& path)
 {
     const struct timespec times[2] = {{946684800, 0}, {946684800, 0}};
     if (::utimensat(AT_FDCWD, path.c_str(), times, 0) != 0)
         throw std::runtime_error("cannot set times of " + path);
 }
 
-std::string Golden(const std::string& name)
+std::string goldenFile(const std::string& name)
 {
-    return ReadFile(std::string(TINTLIFTER_PROPSTORAGE_DATA) + "/" + name);
+    return readFile(std::string(TINTLIFTER_PROPSTORAGE_DATA) + "/" + name);
 }
 
-std::string Utf16(std::string_view utf8, bool bigEndian)
+std::string utf16Bytes(std::string_view utf8, bool bigEndian)
 {
-    const std::u16string units = propstorage::ToUtf16(utf8);
+    const std::u16string units = propstorage::toUtf16(utf8);
     std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
     for (char16_t unit : units) {
         const char high = static_cast<char>(unit >> 8);
@@ -71,7 +71,7 @@ std::string Utf16(std::string_view utf8, bool bigEndian)
     return bytes;
 }
 
-int RunInChild(const std::function<int()>& body)
+int runInChild(const std::function<int()>& body)
 {
     const pid_t pid = ::fork();
     if (pid < 0)
@@ -93,7 +93,7 @@ int RunInChild(const std::function<int()>& body)
     return 128 + WTERMSIG(status);
 }
 
-void DropRootInChild()
+void dropRootInChild()
 {
     if (::geteuid() != 0)
         return;
@@ -112,7 +112,7 @@ AccessWatch::~AccessWatch()
     ::close(fd_);
 }
 
-unsigned AccessWatch::Events()
+unsigned AccessWatch::events()
 {
     unsigned mask = 0;
     alignas(struct inotify_event) char buffer[4096];
@@ -160,9 +160,9 @@ StoreTest::~StoreTest()
         FTW_DEPTH | FTW_PHYS);
 }
 
-TXMLPropStorage StoreTest::StoreOn(const std::string& name) const
+TXMLPropStorage StoreTest::storeOn(const std::string& name) const
 {
     TXMLPropStorage store;
-    store.SetFileName(Path(name));
+    store.SetFileName(filePath(name));
     return store;
 }

@@ -11,7 +11,7 @@
 
 namespace {
 
-std::string OneKeyDocument(const std::string& attributes)
+std::string oneKeyDocument(const std::string& attributes)
 {
     return "<?xml version=\"1.0\"?>\n<CONFIG>\n  <root " + attributes + "/>\n</CONFIG>\n";
 }
@@ -23,41 +23,41 @@ TEST_F(StoreTest, ThreeWritesIntoMissingFileGiveTheGoldenBytesInEitherOrder)
     for (bool reversed : {false, true}) {
         SCOPED_TRACE(reversed ? "reverse order" : "forward order");
         const std::string name = reversed ? "reverse.cfg" : "forward.cfg";
-        TXMLPropStorage store = StoreOn(name);
+        TXMLPropStorage store = storeOn(name);
         if (reversed)
             for (auto it = writes.rbegin(); it != writes.rend(); ++it)
                 store.WriteString(it->first, it->second);
         else
             for (const auto& [key, value] : writes)
                 store.WriteString(key, value);
-        const std::string bytes = ReadFile(Path(name));
-        EXPECT_EQ(bytes, Golden("three_writes.cfg"));
+        const std::string bytes = readFile(filePath(name));
+        EXPECT_EQ(bytes, goldenFile("three_writes.cfg"));
         EXPECT_EQ(bytes.size(), 114u);
     }
 }
 
 TEST_F(StoreTest, WritingTheSameValueDoesNotOpenTheFileForWriting)
 {
-    const std::string path = Path("same.cfg");
-    WriteFile(path, Golden("three_writes.cfg"));
-    AgeFile(path);
-    const struct stat before = StatOf(path);
-    TXMLPropStorage store = StoreOn("same.cfg");
+    const std::string path = filePath("same.cfg");
+    writeFile(path, goldenFile("three_writes.cfg"));
+    ageFile(path);
+    const struct stat before = statOf(path);
+    TXMLPropStorage store = storeOn("same.cfg");
     {
         AccessWatch watch(path);
         store.WriteString("Color1", "#00FF00");
         store.WriteString("Color1Name", "Lime & green");
-        const unsigned events = watch.Events();
+        const unsigned events = watch.events();
         EXPECT_FALSE(events & (IN_MODIFY | IN_CLOSE_WRITE | IN_ATTRIB)) << std::hex << events;
         EXPECT_TRUE(events & IN_CLOSE_NOWRITE) << "the file was loaded";
     }
-    const struct stat after = StatOf(path);
-    EXPECT_EQ(ReadFile(path), Golden("three_writes.cfg"));
+    const struct stat after = statOf(path);
+    EXPECT_EQ(readFile(path), goldenFile("three_writes.cfg"));
     EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
     EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
 
     store.WriteString("Color1", "#00ff00");  // case counts
-    EXPECT_NE(StatOf(path).st_mtim.tv_sec, before.st_mtim.tv_sec);
+    EXPECT_NE(statOf(path).st_mtim.tv_sec, before.st_mtim.tv_sec);
     EXPECT_EQ(store.ReadString("Color1", ""), "#00ff00");
 }
 
@@ -68,14 +68,19 @@ struct EscapeCase {
     std::string readsBack;  // what a read gives afterwards
 };
 
+void PrintTo(const EscapeCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
 class EscapeTest : public StoreTest, public ::testing::WithParamInterface<EscapeCase> {};
 
 TEST_P(EscapeTest, ValueIsWrittenEscapedAndReadsBack)
 {
     const EscapeCase& c = GetParam();
-    TXMLPropStorage store = StoreOn("escape.cfg");
+    TXMLPropStorage store = storeOn("escape.cfg");
     store.WriteString("Key", c.value);
-    EXPECT_EQ(ReadFile(Path("escape.cfg")), OneKeyDocument("Key=\"" + c.written + "\""));
+    EXPECT_EQ(readFile(filePath("escape.cfg")), oneKeyDocument("Key=\"" + c.written + "\""));
     EXPECT_EQ(store.ReadString("Key", "default"), c.readsBack);
 }
 
@@ -103,20 +108,20 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(StoreTest, AttributesStandByNameLengthThenUtf16CodeUnits)
 {
-    TXMLPropStorage store = StoreOn("order.cfg");
+    TXMLPropStorage store = storeOn("order.cfg");
     // U+10000 is D800 DC00 in UTF-16 and so comes before U+F900, although its UTF-8 bytes sort after.
     for (const char* key : {"WinPosX", "x\xEF\xA4\x80y", "Colora", "Color10", "a", "x\xF0\x90\x80\x80", "ColorA",
                             "Color", "B", "_", "Color1"})
         store.WriteString(key, "v");
-    EXPECT_EQ(ReadFile(Path("order.cfg")),
-              OneKeyDocument("B=\"v\" _=\"v\" a=\"v\" x\xF0\x90\x80\x80=\"v\" x\xEF\xA4\x80y=\"v\" Color=\"v\" "
+    EXPECT_EQ(readFile(filePath("order.cfg")),
+              oneKeyDocument("B=\"v\" _=\"v\" a=\"v\" x\xF0\x90\x80\x80=\"v\" x\xEF\xA4\x80y=\"v\" Color=\"v\" "
                              "Color1=\"v\" ColorA=\"v\" Colora=\"v\" Color10=\"v\" WinPosX=\"v\""));
     EXPECT_EQ(store.ReadString("x\xF0\x90\x80\x80", ""), "v") << "the file loads again";
 }
 
 TEST_F(StoreTest, KeyThatIsNoXmlNameIsRefusedBeforeWriting)
 {
-    TXMLPropStorage store = StoreOn("names.cfg");
+    TXMLPropStorage store = storeOn("names.cfg");
     store.WriteString("Color", "#000000");
     for (const char* key : {"1st", "", "two words", "a<b", "-x", "x\xFF"}) {
         SCOPED_TRACE(key);
@@ -125,7 +130,7 @@ TEST_F(StoreTest, KeyThatIsNoXmlNameIsRefusedBeforeWriting)
     }
     store.SetRootNodePath("bad name");
     EXPECT_THROW(store.WriteString("Color", "v"), std::invalid_argument);
-    EXPECT_EQ(ReadFile(Path("names.cfg")), OneKeyDocument("Color=\"#000000\""));
+    EXPECT_EQ(readFile(filePath("names.cfg")), oneKeyDocument("Color=\"#000000\""));
 }
 
 TEST_F(StoreTest, WriteIntegerStoresPlainDecimal)
@@ -133,9 +138,9 @@ TEST_F(StoreTest, WriteIntegerStoresPlainDecimal)
     const std::vector<std::pair<std::int32_t, std::string>> cases = {
         {-40, "-40"}, {0, "0"}, {200, "200"}, {INT_MAX, "2147483647"}, {INT_MIN, "-2147483648"}};
     for (const auto& [value, text] : cases) {
-        TXMLPropStorage store = StoreOn("int.cfg");
+        TXMLPropStorage store = storeOn("int.cfg");
         store.WriteInteger("WinPosX", value);
-        EXPECT_EQ(ReadFile(Path("int.cfg")), OneKeyDocument("WinPosX=\"" + text + "\""));
+        EXPECT_EQ(readFile(filePath("int.cfg")), oneKeyDocument("WinPosX=\"" + text + "\""));
         EXPECT_EQ(store.ReadInteger("WinPosX", 7), value);
     }
 }
@@ -146,18 +151,23 @@ struct RewriteCase {
     std::string after;  // once Color1 = #00FF00 is written
 };
 
+void PrintTo(const RewriteCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
 class RewriteTest : public StoreTest, public ::testing::WithParamInterface<RewriteCase> {};
 
 TEST_P(RewriteTest, ChangingWriteRewritesTheWholeDocument)
 {
     const RewriteCase& c = GetParam();
-    WriteFile(Path("in.cfg"), c.before);
-    TXMLPropStorage store = StoreOn("in.cfg");
+    writeFile(filePath("in.cfg"), c.before);
+    TXMLPropStorage store = storeOn("in.cfg");
     store.WriteString("Color1", "#00FF00");
-    EXPECT_EQ(ReadFile(Path("in.cfg")), c.after);
+    EXPECT_EQ(readFile(filePath("in.cfg")), c.after);
     store.WriteString("Color1", "#00FF01");
     store.WriteString("Color1", "#00FF00");
-    EXPECT_EQ(ReadFile(Path("in.cfg")), c.after) << "a rewritten document rewrites to itself";
+    EXPECT_EQ(readFile(filePath("in.cfg")), c.after) << "a rewritten document rewrites to itself";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -166,8 +176,8 @@ INSTANTIATE_TEST_SUITE_P(
         RewriteCase{"attributes unsorted on several lines",
                     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<CONFIG>\r\n\t<root\r\n\t\tWinPosX=\"1\"\r\n"
                     "\t\tColor10='#000000'\r\n\t\tColor=\"#FF0000\"\r\n\t/>\r\n</CONFIG>",
-                    OneKeyDocument("Color=\"#FF0000\" Color1=\"#00FF00\" Color10=\"#000000\" WinPosX=\"1\"")},
-        RewriteCase{"empty CONFIG gets root", "<CONFIG/>", OneKeyDocument("Color1=\"#00FF00\"")},
+                    oneKeyDocument("Color=\"#FF0000\" Color1=\"#00FF00\" Color10=\"#000000\" WinPosX=\"1\"")},
+        RewriteCase{"empty CONFIG gets root", "<CONFIG/>", oneKeyDocument("Color1=\"#00FF00\"")},
         RewriteCase{"root added as the last child",
                     "<CONFIG><ROOT a=\"1\"/><other z=\"1\" b=\"2\"/></CONFIG>",
                     "<?xml version=\"1.0\"?>\n<CONFIG>\n  <ROOT a=\"1\"/>\n  <other b=\"2\" z=\"1\"/>\n"
@@ -204,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(
         RewriteCase{"bare document type declaration kept", "<!DOCTYPE CONFIG><CONFIG/>",
                     "<?xml version=\"1.0\"?>\n<!DOCTYPE CONFIG>\n<CONFIG>\n  <root Color1=\"#00FF00\"/>\n</CONFIG>\n"},
         RewriteCase{"UTF-8 byte order mark dropped", "\xEF\xBB\xBF<CONFIG><root/></CONFIG>",
-                    OneKeyDocument("Color1=\"#00FF00\"")}),
+                    oneKeyDocument("Color1=\"#00FF00\"")}),
     [](const auto& testInfo) {
         std::string name;
         for (char c : std::string(testInfo.param.what))
@@ -214,19 +224,19 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(StoreTest, ValueReplacedInPlaceOfTheOldOne)
 {
-    WriteFile(Path("r.cfg"), OneKeyDocument("A=\"1\" Color=\"old\" Zebra=\"2\""));
-    TXMLPropStorage store = StoreOn("r.cfg");
+    writeFile(filePath("r.cfg"), oneKeyDocument("A=\"1\" Color=\"old\" Zebra=\"2\""));
+    TXMLPropStorage store = storeOn("r.cfg");
     store.WriteString("Color", "new");
-    EXPECT_EQ(ReadFile(Path("r.cfg")), OneKeyDocument("A=\"1\" Color=\"new\" Zebra=\"2\""));
+    EXPECT_EQ(readFile(filePath("r.cfg")), oneKeyDocument("A=\"1\" Color=\"new\" Zebra=\"2\""));
 }
 
 TEST_F(StoreTest, KeysLiveUnderTheRootNodePath)
 {
-    TXMLPropStorage store = StoreOn("path.cfg");
+    TXMLPropStorage store = storeOn("path.cfg");
     EXPECT_EQ(store.RootNodePath(), "root");
     store.SetRootNodePath("Window/Position");
     store.WriteInteger("X", 5);
-    EXPECT_EQ(ReadFile(Path("path.cfg")),
+    EXPECT_EQ(readFile(filePath("path.cfg")),
               "<?xml version=\"1.0\"?>\n<CONFIG>\n  <Window>\n    <Position X=\"5\"/>\n  </Window>\n</CONFIG>\n");
     EXPECT_EQ(store.ReadInteger("X", 0), 5);
     store.SetRootNodePath("root");
