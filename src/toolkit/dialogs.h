@@ -1,7 +1,10 @@
 #pragma once
 // The common dialogs as components with their design values.
 
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "toolkit/classes.h"
 
@@ -48,6 +51,15 @@ public:
     void SetFileName(const std::string& name) { fileName_ = name; }
     const std::string& InitialDir() const { return initialDir_; }
     void SetInitialDir(const std::string& dir) { initialDir_ = dir; }
+    virtual bool IsSaveDialog() const { return false; }
+    // Where the dialog opens: the folder of the file last chosen in it, else InitialDir (empty: the
+    // working directory).
+    std::string StartFolder() const;
+    // The save dialog's name box: the name last chosen in it, empty the first time.
+    std::string StartName() const;
+    // Shows the dialog modally. True when a file was chosen; FileName then names it, with DefaultExt
+    // added to a name without extension when no file of that name exists. No overwrite question.
+    bool Execute();
 
     void SetProperty(const std::string& name, const TPropValue& value) override;
 
@@ -61,4 +73,11 @@ private:
 class TSaveDialog : public TOpenDialog {
 public:
     explicit TSaveDialog(TComponent* AOwner) : TOpenDialog(AOwner) {}
+    bool IsSaveDialog() const override { return true; }
 };
+
+// The real file dialog behind the seam: a GTK file chooser titled Title with the filters of Filter,
+// opening in StartFolder; the chosen name as GTK gives it, nothing on Cancel or close.
+std::optional<std::string> RunFileDialog(const TOpenDialog& dialog);
+// "Description|*.a;*.b|Description|*.c" as (description, patterns) pairs.
+std::vector<std::pair<std::string, std::vector<std::string>>> ParseFilter(const std::string& filter);

@@ -4,6 +4,7 @@
 
 #include <gtk/gtk.h>
 
+#include "toolkit/dialogs.h"
 #include "toolkit/forms.h"
 
 namespace {
@@ -44,6 +45,7 @@ TSeams realSeams() {
     seams.ShowModal = [](TForm& form) { return form.RunModal(); };
     seams.StartTimer = realStartTimer;
     seams.StopTimer = realStopTimer;
+    seams.FileDialog = RunFileDialog;
     return seams;
 }
 

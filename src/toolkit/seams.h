@@ -3,11 +3,13 @@
 // in-process tests can answer dialogs and drive time themselves. The defaults are the real thing.
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "toolkit/classes.h"
 
 class TForm;
+class TOpenDialog;
 
 using TTimerHandle = unsigned;
 
@@ -19,6 +21,8 @@ struct TSeams {
     // Calls `tick` every `intervalMs` milliseconds until stopped; 0 is never a valid handle.
     std::function<TTimerHandle(unsigned intervalMs, std::function<void()> tick)> StartTimer;
     std::function<void(TTimerHandle handle)> StopTimer;
+    // The open or save dialog; the chosen file name, or nothing when cancelled or closed.
+    std::function<std::optional<std::string>(const TOpenDialog& dialog)> FileDialog;
 };
 
 TSeams& Seams();

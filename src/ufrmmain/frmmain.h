@@ -2,6 +2,7 @@
 // The main window. Its layout, captions and bindings are in resources/frmmain.form; its methods are
 // spread over files by feature.
 
+#include <array>
 #include <cstdint>
 
 #include "toolkit/buttons.h"
@@ -79,6 +80,24 @@ public:
     void TrackGreenChange(TObject* Sender);
     void TrackBlueChange(TObject* Sender);
 
+    // Tips line state, set first thing by FormCreate.
+    std::int32_t TipIndex = 0;
+    std::int32_t TipLast = 0;
+
+    // Settings file and palette files (settings.cpp, palettefiles.cpp).
+    void FormCreate(TObject* Sender);
+    void FormClose(TObject* Sender, TCloseAction& CloseAction);
+    void MnuExportClick(TObject* Sender);
+    void MnuImportClick(TObject* Sender);
+    // Color1 to Color10.
+    std::array<TShape*, 10> PaletteSlots() const;
+    // The web box's text and the ten slots from the store, as the settings file and import read them.
+    void ReadWebTextAndPalette();
+    // The same keys into the store, as the close handler and export write them.
+    void WriteWebTextAndPalette();
+    // The web box's text as the current colour when it is a web colour text (the web box stays).
+    void ApplyWebTextColour();
+
     // The fields and handlers the form description may name.
     static const TFormClass& FormClass();
 
@@ -153,6 +172,10 @@ inline const TFormClass& TFrmMain::FormClass() {
             FormHandler("TrackRedChange", &F::TrackRedChange),
             FormHandler("TrackGreenChange", &F::TrackGreenChange),
             FormHandler("TrackBlueChange", &F::TrackBlueChange),
+            FormHandler("FormCreate", &F::FormCreate),
+            FormHandler("FormClose", &F::FormClose),
+            FormHandler("MnuExportClick", &F::MnuExportClick),
+            FormHandler("MnuImportClick", &F::MnuImportClick),
         },
     };
     return formClass;

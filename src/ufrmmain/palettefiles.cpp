@@ -1,0 +1,37 @@
+// Palette files: the web box's text and the ten slots, out to and in from a file the user chooses.
+// Both commands leave the store naming that file; the close handler points it back.
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <string>
+
+#include "ufrmmain/frmmain.h"
+
+namespace {
+
+bool FileExists(const std::string& name) {
+    struct stat info;
+    return ::stat(name.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+}
+
+}  // namespace
+
+void TFrmMain::MnuExportClick(TObject*) {
+    if (!SaveDialog1->Execute()) return;
+    const std::string chosen = SaveDialog1->FileName();
+    // Nothing of an old file of that name may remain; a failed deletion is left to the writes.
+    if (FileExists(chosen)) std::remove(chosen.c_str());
+    XMLPropStorage1->SetFileName(chosen);
+    WriteWebTextAndPalette();
+}
+
+void TFrmMain::MnuImportClick(TObject*) {
+    if (!OpenDialog1->Execute()) return;
+    XMLPropStorage1->SetFileName(OpenDialog1->FileName());
+    // A file that cannot be loaded fails here, before anything in the window changes.
+    XMLPropStorage1->Restore();
+    // The box cuts the imported text to its seven characters before it is read back.
+    ReadWebTextAndPalette();
+    ApplyWebTextColour();
+}
