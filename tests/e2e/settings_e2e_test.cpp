@@ -1,0 +1,242 @@
+// The settings file and palette files on the real program: a scratch working directory, real X
+// input into the real windows and dialogs, the screen and the written files read back.
+
+#include <gtest/gtest.h>
+
+#include <X11/keysym.h>
+#include <unistd.h>
+
+#include <array>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "support/childprocess.h"
+#include "support/tempdir.h"
+#include "support/wait.h"
+#include "support/xsession.h"
+#include "support/xvfb.h"
+
+using namespace std::chrono_literals;
+using namespace testsupport;
+
+namespace {
+
+const std::string kMainTitle = "Tintlifter 2.1";
+constexpr int kClientHeight = 213;
+constexpr std::array<int, 10> kSlotLefts = {8, 44, 79, 114, 149, 184, 219, 254, 289, 324};
+constexpr std::array<std::uint32_t, 10> kFactoryColours = {0x00FF00, 0xFFFF00, 0xFF6600, 0xFF0000, 0x800080,
+                                                           0x0000FF, 0x00FFFF, 0x800000, 0xFFFFFF, 0x000000};
+
+std::string golden(const std::string& name) {
+    return readFile(std::string(TINTLIFTER_TEST_DATA) + "/propstorage/" + name);
+}
+
+void writeFile(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+bool exists(const std::string& path) {
+    return ::access(path.c_str(), F_OK) == 0;
+}
+
+// The program running in `cwd` on `server`, with a home of its own (the file chooser keeps a list
+// of recent files there).
+class Tintlifter {
+public:
+    Tintlifter(const XvfbServer& server, const std::string& cwd) : x_(server.display()) {
+        ChildOptions options;
+        options.argv = {TINTLIFTER_BINARY};
+        options.cwd = cwd;
+        options.env = {{"DISPLAY", server.display()}, {"HOME", home_.path()}, {"XDG_DATA_HOME", home_.path()}};
+        options.stderrPath = home_.file("stderr");
+        child_ = std::make_unique<ChildProcess>(options);
+    }
+
+    XSession& x() { return x_; }
+    ChildProcess& child() { return *child_; }
+
+    Window waitForMain() {
+        auto window = x_.waitForWindow(kMainTitle, 15s);
+        if (!window) throw std::runtime_error("no main window; stderr: " + readFile(home_.file("stderr")));
+        main_ = *window;
+        return main_;
+    }
+
+    Rect bounds() { return x_.geometry(main_); }
+
+    // A pixel of the main window's client area.
+    std::uint32_t clientPixel(int x, int y) {
+        const Rect r = bounds();
+        return x_.pixel(r.x + x, r.y + r.height - kClientHeight + y);
+    }
+    std::uint32_t slotPixel(int slot) { return clientPixel(kSlotLefts[slot] + 12, 172); }
+    // Inside the current-colour panel, clear of its caption.
+    std::uint32_t panelPixel() { return clientPixel(254, 93); }
+
+    bool showsPalette(const std::array<std::uint32_t, 10>& colours) {
+        for (int i = 0; i < 10; ++i)
+            if (slotPixel(i) != colours[i]) return false;
+        return true;
+    }
+
+    // Opens a File menu command by its access key.
+    void fileMenu(KeySym accessKey) {
+        x_.focus(main_);
+        x_.keyTap(XK_f, Alt);
+        x_.keyTap(accessKey);
+    }
+
+    Window waitForDialog(const std::string& title) {
+        auto window = x_.waitForWindow(title, 15s);
+        if (!window) throw std::runtime_error("no window titled " + title);
+        x_.focus(*window);
+        return *window;
+    }
+
+    ExitStatus closeAndWait() {
+        x_.closeWindow(main_);
+        auto status = child_->waitExit(15s);
+        return status ? *status : ExitStatus{};
+    }
+
+private:
+    TempDir home_{"tintlifter-home"};
+    XSession x_;
+    std::unique_ptr<ChildProcess> child_;
+    Window main_ = 0;
+};
+
+TEST(SettingsEndToEnd, FirstStartShowsTheFactoryPaletteAndClosingWritesAll23Keys) {
+    XvfbServer server;
+    TempDir dir("settings-e2e");
+    Tintlifter app(server, dir.path());
+    app.waitForMain();
+
+    EXPECT_TRUE(waitUntil([&] { return app.showsPalette(kFactoryColours); }, 5s));
+    const Rect r = app.bounds();
+    EXPECT_EQ(r.x, 200);
+    EXPECT_EQ(r.y, 200);
+    EXPECT_EQ(app.panelPixel(), 0x000000u);
+    EXPECT_FALSE(exists(dir.file("tintlifter.cfg"))) << "nothing is written before the window closes";
+
+    EXPECT_EQ(app.closeAndWait(), (ExitStatus{0, 0}));
+    EXPECT_EQ(readFile(dir.file("tintlifter.cfg")), golden("factory_settings.cfg"));
+}
+
+TEST(SettingsEndToEnd, ExportAndImportGoThroughTheRealFileChoosers) {
+    XvfbServer server;
+    TempDir dir("palette-e2e");
+    const std::string palette = dir.file("factory.tlf");
+    {
+        Tintlifter app(server, dir.path());
+        app.waitForMain();
+        ASSERT_TRUE(waitUntil([&] { return app.showsPalette(kFactoryColours); }, 5s));
+        app.fileMenu(XK_e);
+        app.waitForDialog("Save Tintlifter Color file");
+        // A name without extension gets ".tlf".
+        app.x().typeText("factory\n");
+        EXPECT_TRUE(waitUntil([&] { return readFile(palette) == golden("factory_palette.tlf"); }, 10s));
+        EXPECT_FALSE(exists(dir.file("factory")));
+        EXPECT_EQ(app.closeAndWait(), (ExitStatus{0, 0}));
+        EXPECT_EQ(readFile(dir.file("tintlifter.cfg")), golden("factory_settings.cfg"));
+        EXPECT_EQ(readFile(palette), golden("factory_palette.tlf")) << "closing must not write the palette file";
+    }
+
+    // Another state: every slot #123456, red as the current colour.
+    std::string root = "Color=\"#FF0000\" WinPosX=\"200\" WinPosY=\"200\"";
+    for (int i = 1; i <= 10; ++i) root += " Color" + std::to_string(i) + "=\"#123456\"";
+    writeFile(dir.file("tintlifter.cfg"), "<?xml version=\"1.0\"?>\n<CONFIG>\n  <root " + root + "/>\n</CONFIG>\n");
+    Tintlifter app(server, dir.path());
+    app.waitForMain();
+    ASSERT_TRUE(waitUntil([&] { return app.slotPixel(0) == 0x123456 && app.panelPixel() == 0xFF0000; }, 5s));
+
+    app.fileMenu(XK_i);
+    app.waitForDialog("Open Tintlifter Color file");
+    app.x().keyTap(XK_l, Control);
+    app.x().typeText("factory.tlf\n");
+    EXPECT_TRUE(waitUntil([&] { return app.showsPalette(kFactoryColours) && app.panelPixel() == 0x000000; }, 10s));
+    EXPECT_EQ(app.bounds().x, 200);
+
+    EXPECT_EQ(app.closeAndWait(), (ExitStatus{0, 0}));
+    // The imported factory state at the same place is exactly the factory settings file.
+    EXPECT_EQ(readFile(dir.file("tintlifter.cfg")), golden("factory_settings.cfg"));
+    EXPECT_EQ(readFile(palette), golden("factory_palette.tlf"));
+}
+
+// What the close handler writes for the window as its description designs it.
+std::string designedSettings() {
+    return "<?xml version=\"1.0\"?>\n<CONFIG>\n  <root Color=\"#000000\" Color1=\"#00FF00\" Color2=\"#FFFF00\" "
+           "Color3=\"#FF4C00\" Color4=\"#FF0000\" Color5=\"#800080\" Color6=\"#0000FF\" Color7=\"#00FFFF\" "
+           "Color8=\"#800000\" Color9=\"#FFFFFF\" Color10=\"#000000\" WinPosX=\"484\" WinPosY=\"366\" "
+           "Color1Name=\"\" Color2Name=\"\" Color3Name=\"\" Color4Name=\"\" Color5Name=\"\" Color6Name=\"\" "
+           "Color7Name=\"\" Color8Name=\"\" Color9Name=\"\" Color10Name=\"\"/>\n</CONFIG>\n";
+}
+
+TEST(SettingsEndToEnd, ABrokenSettingsFileShowsTheErrorDialogFirst) {
+    const std::string broken = "<?xml version=\"1.0\"?>\n<CONFIG>\n  <root Color=\"#FF0000\"\n";
+    struct Case {
+        const char* name;
+        KeySym answer;
+        bool goesOn;
+    };
+    for (const Case& c : {Case{"OK", XK_Return, true}, Case{"Cancel", XK_Escape, false}}) {
+        SCOPED_TRACE(c.name);
+        XvfbServer server;
+        TempDir dir("broken-e2e");
+        writeFile(dir.file("tintlifter.cfg"), broken);
+        Tintlifter app(server, dir.path());
+        app.waitForDialog("Tintlifter");
+        EXPECT_FALSE(app.x().findWindow(kMainTitle)) << "the main window shows only after the error dialog";
+        app.x().keyTap(c.answer);
+        if (!c.goesOn) {
+            auto status = app.child().waitExit(10s);
+            ASSERT_TRUE(status);
+            EXPECT_EQ(*status, (ExitStatus{0, 0}));
+            EXPECT_EQ(readFile(dir.file("tintlifter.cfg")), broken);
+            continue;
+        }
+        app.waitForMain();
+        const Rect r = app.bounds();
+        EXPECT_EQ(r.x, 484);
+        EXPECT_EQ(r.y, 366);
+        EXPECT_TRUE(waitUntil([&] { return app.slotPixel(2) == 0xFF4C00; }, 5s)) << "slot 3 keeps its design colour";
+        EXPECT_EQ(readFile(dir.file("tintlifter.cfg")), broken) << "untouched until the window closes";
+        EXPECT_EQ(app.closeAndWait(), (ExitStatus{0, 0}));
+        EXPECT_EQ(readFile(dir.file("tintlifter.cfg")), designedSettings());
+    }
+}
+
+TEST(SettingsEndToEnd, TheWindowIsScaledByTheHorizontalResolution) {
+    struct Case {
+        int dpiX, dpiY;
+        int left, top, width;
+    };
+    const Case cases[] = {
+        {120, 120, 250, 250, 443},
+        {144, 144, 300, 300, 531},
+        {96, 120, 200, 200, 354},  // only the horizontal resolution is compared with 96
+        {120, 96, 250, 200, 443},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.dpiX) + "x" + std::to_string(c.dpiY));
+        XvfbOptions options;
+        options.dpiX = c.dpiX;
+        options.dpiY = c.dpiY;
+        XvfbServer server(options);
+        TempDir dir("scaling-e2e");
+        Tintlifter app(server, dir.path());
+        app.waitForMain();
+        const Rect r = app.bounds();
+        EXPECT_EQ(r.x, c.left);
+        EXPECT_EQ(r.y, c.top);
+        EXPECT_EQ(r.width, c.width);
+        EXPECT_EQ(app.closeAndWait(), (ExitStatus{0, 0}));
+        const std::string written = readFile(dir.file("tintlifter.cfg"));
+        EXPECT_NE(written.find("WinPosX=\"" + std::to_string(c.left) + "\" WinPosY=\"" + std::to_string(c.top) + "\""),
+                  std::string::npos)
+            << written;
+    }
+}
+
+}  // namespace
