@@ -51,10 +51,11 @@ protected:
 
 }  // namespace
 
-TEST_F(ProgramTest, ShowsTheDesignedWindowAtItsDesignedPlaceAndEndsWithStatusZeroOnItsCloseBox) {
+TEST_F(ProgramTest, ShowsTheWindowAtTheFirstStartPlaceAndEndsWithStatusZeroOnItsCloseBox) {
     start();
     ts::Rect area = session->geometry(window);
-    EXPECT_EQ((std::array{area.x, area.y, area.width}), (std::array{484, 366, kClientWidth}));
+    // No settings file yet: the create handler's default place, not the designed one.
+    EXPECT_EQ((std::array{area.x, area.y, area.width}), (std::array{200, 200, kClientWidth}));
     int menuBar = area.height - kClientHeight;
     EXPECT_GE(menuBar, 18);
     EXPECT_LE(menuBar, 40);
