@@ -30,6 +30,8 @@ public:
     // Entries "ColorA=BBGGRR" ... "ColorT=BBGGRR".
     TStrings& CustomColors() { return customColors_; }
     const TStrings& CustomColors() const { return customColors_; }
+    // Shows the dialog modally on Color; true only when the user confirms, and then Color is the choice.
+    bool Execute();
 
     void SetProperty(const std::string& name, const TPropValue& value) override;
 
@@ -81,3 +83,9 @@ public:
 std::optional<std::string> RunFileDialog(const TOpenDialog& dialog);
 // "Description|*.a;*.b|Description|*.c" as (description, patterns) pairs.
 std::vector<std::pair<std::string, std::vector<std::string>>> ParseFilter(const std::string& filter);
+
+// The real colour dialog behind the seam: GTK's colour selection titled Title, on Color, with the
+// custom colours as its palette; the chosen colour on OK, nothing on Cancel or close.
+std::optional<TColor> RunColorDialog(const TColorDialog& dialog);
+// The palette text GTK takes ("#RRGGBB:#RRGGBB:..."), from the entries ColorA.. in letter order.
+std::string ColorPaletteText(const TStrings& customColors);

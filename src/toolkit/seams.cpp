@@ -46,6 +46,7 @@ TSeams realSeams() {
     seams.StartTimer = realStartTimer;
     seams.StopTimer = realStopTimer;
     seams.FileDialog = RunFileDialog;
+    seams.ColorDialog = RunColorDialog;
     return seams;
 }
 

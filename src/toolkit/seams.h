@@ -10,6 +10,7 @@
 
 class TForm;
 class TOpenDialog;
+class TColorDialog;
 
 using TTimerHandle = unsigned;
 
@@ -23,6 +24,8 @@ struct TSeams {
     std::function<void(TTimerHandle handle)> StopTimer;
     // The open or save dialog; the chosen file name, or nothing when cancelled or closed.
     std::function<std::optional<std::string>(const TOpenDialog& dialog)> FileDialog;
+    // The colour dialog opened on dialog.Color(); the chosen colour, or nothing when cancelled or closed.
+    std::function<std::optional<TColor>(const TColorDialog& dialog)> ColorDialog;
 };
 
 TSeams& Seams();

@@ -58,3 +58,23 @@ void TFrmMain::TrackBlueChange(TObject*) {
     SpinBlue->SetValue(TrackBlue->Position());
     ChannelRecompute(MyRGBToColor(SpinRed->Value(), SpinGreen->Value(), SpinBlue->Value()));
 }
+
+void TFrmMain::BtnChooseColorClick(TObject*) {
+    ColorDialog1->SetColor(PanelColor->Color());
+    if (!ColorDialog1->Execute()) return;
+    const TColor C = ColorDialog1->Color();
+    PanelColor->SetColor(C);
+    PanelColor->Font().SetColor(InvertColor(PanelColor->Color()));
+    Byte R = 0, G = 0, B = 0;
+    ColorToBytes(C, R, G, B);
+    // Channel by channel: a slider handler may show a mix of new and former channels on the way, but
+    // the last join is C, and nothing is painted before the handler ends.
+    SpinRed->SetValue(R);
+    TrackRed->SetPosition(R);
+    SpinGreen->SetValue(G);
+    TrackGreen->SetPosition(G);
+    SpinBlue->SetValue(B);
+    TrackBlue->SetPosition(B);
+    TxtDec->SetText(TColorToDec(PanelColor->Color()));
+    TxtWeb->SetText(TColorToWeb(PanelColor->Color()));
+}

@@ -79,6 +79,10 @@ public:
     void TrackRedChange(TObject* Sender);
     void TrackGreenChange(TObject* Sender);
     void TrackBlueChange(TObject* Sender);
+    void BtnChooseColorClick(TObject* Sender);
+    // Typed colour entry (typedentry.cpp).
+    void TxtDecKeyUp(TObject* Sender, Word& Key, TShiftState Shift);
+    void TxtWebKeyUp(TObject* Sender, Word& Key, TShiftState Shift);
 
     // Tips line state, set first thing by FormCreate.
     std::int32_t TipIndex = 0;
@@ -108,6 +112,8 @@ private:
     std::int32_t CurRed = 0;
     std::int32_t CurGreen = 0;
     std::int32_t CurBlue = 0;
+    // Typed colour entry (typedentry.cpp): the decimal text its Enter applied last.
+    std::string LastDecText;
 };
 
 inline const TFormClass& TFrmMain::FormClass() {
@@ -176,6 +182,9 @@ inline const TFormClass& TFrmMain::FormClass() {
             FormHandler("FormClose", &F::FormClose),
             FormHandler("MnuExportClick", &F::MnuExportClick),
             FormHandler("MnuImportClick", &F::MnuImportClick),
+            FormHandler("BtnChooseColorClick", &F::BtnChooseColorClick),
+            FormHandler("TxtDecKeyUp", &F::TxtDecKeyUp),
+            FormHandler("TxtWebKeyUp", &F::TxtWebKeyUp),
         },
     };
     return formClass;
