@@ -4,6 +4,7 @@
 
 #include <gdk/gdkkeysyms.h>
 
+#include "toolkit/dnd.h"
 #include "toolkit/forms.h"
 #include "toolkit/screen.h"
 
@@ -93,6 +94,7 @@ TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {
 
 TControl::~TControl() {
     TTeardown teardown;
+    DragControlDestroyed(this);
     if (parent_) {
         auto& siblings = parent_->controls_;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
@@ -292,6 +294,11 @@ bool TControl::DoButtonPress(GdkEventButton* event) {
     TPoint at = ScreenToClient(TPoint{static_cast<int>(event->x_root), static_cast<int>(event->y_root)});
     TShiftState shift = ShiftStateFromGdk(event->state);
     if (OnMouseDown) OnMouseDown(this, mouseButton(event->button), shift, at.X, at.Y);
+    if (dragMode_ == dmAutomatic && event->button == 1) {
+        // The drag takes the pointer, so the release goes to it, not to this control.
+        pressed_ = false;
+        BeginAutoDrag(this, TPoint{static_cast<int>(event->x_root), static_cast<int>(event->y_root)}, event->time);
+    }
     return false;
 }
 

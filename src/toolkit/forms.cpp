@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <unistd.h>
 
+#include "toolkit/clipboard.h"
 #include "toolkit/formloader.h"
 #include "toolkit/menus.h"
 #include "toolkit/resources.h"
@@ -417,6 +418,8 @@ void TApplication::formCreated(TForm* form) {
 void TApplication::Run() {
     if (mainForm_) mainForm_->Show();
     while (!terminated_) HandleMessage();
+    // What we copied stays on the clipboard after we are gone, where a clipboard manager runs.
+    StoreClipboard();
 }
 
 void TApplication::Terminate() {

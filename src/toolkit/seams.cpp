@@ -6,6 +6,7 @@
 
 #include "toolkit/dialogs.h"
 #include "toolkit/forms.h"
+#include "toolkit/inputbox.h"
 
 namespace {
 
@@ -47,6 +48,7 @@ TSeams realSeams() {
     seams.StopTimer = realStopTimer;
     seams.FileDialog = RunFileDialog;
     seams.ColorDialog = RunColorDialog;
+    seams.InputBox = RunInputBox;
     return seams;
 }
 

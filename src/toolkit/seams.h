@@ -26,6 +26,9 @@ struct TSeams {
     std::function<std::optional<std::string>(const TOpenDialog& dialog)> FileDialog;
     // The colour dialog opened on dialog.Color(); the chosen colour, or nothing when cancelled or closed.
     std::function<std::optional<TColor>(const TColorDialog& dialog)> ColorDialog;
+    // The input box: the field's text on OK, `defaultText` on every other way out.
+    std::function<std::string(const std::string& title, const std::string& prompt, const std::string& defaultText)>
+        InputBox;
 };
 
 TSeams& Seams();

@@ -1,0 +1,211 @@
+#include "toolkit/dnd.h"
+
+#include "toolkit/forms.h"
+
+namespace {
+
+struct Drag {
+    TControl* source = nullptr;
+    TForm* form = nullptr;
+    GtkWidget* grabber = nullptr;
+    TControl* target = nullptr;
+    bool accepted = false;
+    TCursor cursor = crDefault;
+    guint32 time = GDK_CURRENT_TIME;
+};
+
+Drag drag;
+
+const GdkEventMask kGrabEvents =
+    static_cast<GdkEventMask>(GDK_POINTER_MOTION_MASK | GDK_BUTTON_RELEASE_MASK | GDK_BUTTON_PRESS_MASK);
+
+GdkCursor* cursorFor(TCursor cursor) {
+    static GdkCursor* accepted = gdk_cursor_new(GDK_FLEUR);
+    static GdkCursor* refused = gdk_cursor_new(GDK_X_CURSOR);
+    return cursor == crDrag ? accepted : refused;
+}
+
+TForm* formOf(TControl* control) {
+    TControl* top = control;
+    while (top->Parent()) top = top->Parent();
+    return dynamic_cast<TForm*>(top);
+}
+
+TControl* controlAt(TWinControl* container, int x, int y) {
+    for (int i = container->ControlCount() - 1; i >= 0; --i) {
+        TControl* child = container->Controls(i);
+        if (!child->Visible()) continue;
+        if (x < child->Left() || y < child->Top() || x >= child->Left() + child->Width() ||
+            y >= child->Top() + child->Height()) {
+            continue;
+        }
+        auto* inner = dynamic_cast<TWinControl*>(child);
+        if (inner && inner->ChildArea()) return controlAt(inner, x - child->Left(), y - child->Top());
+        return child;
+    }
+    return container;
+}
+
+TPoint clientOrigin(TForm& form) {
+    gint x = 0, y = 0;
+    gdk_window_get_origin(form.ClientWindow(), &x, &y);
+    return TPoint{x, y};
+}
+
+// The point in `control`'s own coordinates, from the form's client coordinates.
+TPoint pointIn(TControl* control, TPoint formPoint) {
+    for (TControl* c = control; c && c->Parent(); c = c->Parent()) {
+        formPoint.X -= c->Left();
+        formPoint.Y -= c->Top();
+    }
+    return formPoint;
+}
+
+void showCursor(TCursor cursor) {
+    if (cursor == drag.cursor) return;
+    drag.cursor = cursor;
+    gdk_pointer_grab(gtk_widget_get_window(drag.grabber), FALSE, kGrabEvents, nullptr, cursorFor(cursor), drag.time);
+}
+
+bool askDragOver(TControl* target, TPoint at, TDragState state) {
+    if (!target->OnDragOver) return false;
+    bool accept = true;
+    target->OnDragOver(target, drag.source, at.X, at.Y, state, accept);
+    return accept;
+}
+
+// Asks the control under the pointer and shows the answer.
+void dragTo(TPoint screen) {
+    TPoint origin = clientOrigin(*drag.form);
+    TPoint formPoint{screen.X - origin.X, screen.Y - origin.Y};
+    TControl* target = FindDragTarget(*drag.form, screen);
+    if (target != drag.target && drag.target) askDragOver(drag.target, pointIn(drag.target, formPoint), dsDragLeave);
+    TDragState state = target == drag.target ? dsDragMove : dsDragEnter;
+    drag.target = target;
+    drag.accepted = target && askDragOver(target, pointIn(target, formPoint), state);
+    showCursor(drag.accepted ? crDrag : crNoDrop);
+}
+
+void endGrab() {
+    GtkWidget* grabber = drag.grabber;
+    drag = Drag{};
+    if (!grabber) return;
+    gtk_grab_remove(grabber);
+    gdk_pointer_ungrab(GDK_CURRENT_TIME);
+    gtk_widget_destroy(grabber);
+}
+
+void drop(TPoint screen) {
+    dragTo(screen);
+    TControl* target = drag.target;
+    TControl* source = drag.source;
+    bool accepted = drag.accepted;
+    TPoint origin = clientOrigin(*drag.form);
+    TPoint at = target ? pointIn(target, TPoint{screen.X - origin.X, screen.Y - origin.Y}) : TPoint{};
+    if (target) askDragOver(target, at, dsDragLeave);
+    endGrab();
+    if (accepted && target->OnDragDrop) target->OnDragDrop(target, source, at.X, at.Y);
+}
+
+TPoint rootPoint(double x, double y) {
+    return TPoint{static_cast<int>(x), static_cast<int>(y)};
+}
+
+gboolean onMotion(GtkWidget*, GdkEventMotion* event, gpointer) {
+    Application->Dispatch([&] {
+        if (!drag.source) return;
+        drag.time = event->time;
+        try {
+            dragTo(rootPoint(event->x_root, event->y_root));
+        } catch (...) {
+            // The error dialog needs the pointer.
+            CancelDrag();
+            throw;
+        }
+    });
+    return TRUE;
+}
+
+gboolean onRelease(GtkWidget*, GdkEventButton* event, gpointer) {
+    Application->Dispatch([&] {
+        if (!drag.source || event->button != 1) return;
+        drag.time = event->time;
+        try {
+            drop(rootPoint(event->x_root, event->y_root));
+        } catch (...) {
+            CancelDrag();
+            throw;
+        }
+    });
+    return TRUE;
+}
+
+gboolean onGrabBroken(GtkWidget*, GdkEvent*, gpointer) {
+    Application->Dispatch([] { CancelDrag(); });
+    return TRUE;
+}
+
+}  // namespace
+
+void BeginAutoDrag(TControl* source, TPoint screen, guint32 time) {
+    CancelDrag();
+    TForm* form = formOf(source);
+    if (!form) return;
+    drag.source = source;
+    drag.form = form;
+    drag.time = time;
+    // GTK holds the invisible window's reference until gtk_widget_destroy.
+    drag.grabber = gtk_invisible_new();
+    gtk_widget_add_events(drag.grabber, kGrabEvents);
+    g_signal_connect(drag.grabber, "motion-notify-event", G_CALLBACK(onMotion), nullptr);
+    g_signal_connect(drag.grabber, "button-release-event", G_CALLBACK(onRelease), nullptr);
+    g_signal_connect(drag.grabber, "grab-broken-event", G_CALLBACK(onGrabBroken), nullptr);
+    gtk_widget_show(drag.grabber);
+    gtk_grab_add(drag.grabber);
+    drag.cursor = crDrag;
+    GdkGrabStatus status = gdk_pointer_grab(gtk_widget_get_window(drag.grabber), FALSE, kGrabEvents, nullptr,
+                                            cursorFor(crDrag), time);
+    if (status != GDK_GRAB_SUCCESS) {
+        endGrab();
+        return;
+    }
+    // The drag starts at once: the pressed control is asked first.
+    dragTo(screen);
+}
+
+bool Dragging() {
+    return drag.source != nullptr;
+}
+
+TControl* DragSource() {
+    return drag.source;
+}
+
+TControl* DragTarget() {
+    return drag.target;
+}
+
+TCursor DragCursor() {
+    return drag.source ? drag.cursor : crDefault;
+}
+
+void CancelDrag() {
+    if (!drag.source) return;
+    TControl* target = drag.target;
+    TPoint at{};
+    if (target) askDragOver(target, at, dsDragLeave);
+    endGrab();
+}
+
+void DragControlDestroyed(TControl* control) {
+    if (!drag.source) return;
+    if (control == drag.target) drag.target = nullptr;
+    if (control == drag.source || control == drag.form) endGrab();
+}
+
+TControl* FindDragTarget(TForm& form, TPoint screen) {
+    TPoint origin = clientOrigin(form);
+    int x = screen.X - origin.X, y = screen.Y - origin.Y;
+    if (x < 0 || y < 0 || x >= form.ClientWidth() || y >= form.ClientHeight()) return nullptr;
+    return controlAt(&form, x, y);
+}
