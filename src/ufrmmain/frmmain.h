@@ -101,6 +101,31 @@ public:
     void WriteWebTextAndPalette();
     // The web box's text as the current colour when it is a web colour text (the web box stays).
     void ApplyWebTextColour();
+    // Palette slots, popup menu and clipboard copies (palette.cpp).
+    void Color1MouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void Color2MouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void Color3MouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void Color4MouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void Color5MouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void Color6MouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void Color7MouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void Color8MouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void Color9MouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void Color10MouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void PanelColorMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void MnuSetColorNameClick(TObject* Sender);
+    void MnuCopyAsWebColorClick(TObject* Sender);
+    void MnuCopyAsRGBClick(TObject* Sender);
+    void MnuCopyAsTColorClick(TObject* Sender);
+    // The swatch the popup's commands act on: the slot pressed last, or a temporary swatch holding
+    // the current colour of the last right press on the panel. Not owned here.
+    TShape* SelectedSwatch = nullptr;
+
+    // Drag and drop between panel and slots (dragdrop.cpp).
+    void ColorDragOver(TObject* Sender, TObject* Source, int X, int Y, TDragState State, bool& Accept);
+    void PanelColorDragOver(TObject* Sender, TObject* Source, int X, int Y, TDragState State, bool& Accept);
+    void PanelColorDragDrop(TObject* Sender, TObject* Source, int X, int Y);
+    void ColorDragDrop(TObject* Sender, TObject* Source, int X, int Y);
 
     // The fields and handlers the form description may name.
     static const TFormClass& FormClass();
@@ -114,6 +139,8 @@ private:
     std::int32_t CurBlue = 0;
     // Typed colour entry (typedentry.cpp): the decimal text its Enter applied last.
     std::string LastDecText;
+    // Palette slots (palette.cpp): what every slot's press does, for the slot it names.
+    void SlotMouseDown(TShape* slot, TMouseButton Button);
 };
 
 inline const TFormClass& TFrmMain::FormClass() {
@@ -185,6 +212,25 @@ inline const TFormClass& TFrmMain::FormClass() {
             FormHandler("BtnChooseColorClick", &F::BtnChooseColorClick),
             FormHandler("TxtDecKeyUp", &F::TxtDecKeyUp),
             FormHandler("TxtWebKeyUp", &F::TxtWebKeyUp),
+            FormHandler("Color1MouseDown", &F::Color1MouseDown),
+            FormHandler("Color2MouseDown", &F::Color2MouseDown),
+            FormHandler("Color3MouseDown", &F::Color3MouseDown),
+            FormHandler("Color4MouseDown", &F::Color4MouseDown),
+            FormHandler("Color5MouseDown", &F::Color5MouseDown),
+            FormHandler("Color6MouseDown", &F::Color6MouseDown),
+            FormHandler("Color7MouseDown", &F::Color7MouseDown),
+            FormHandler("Color8MouseDown", &F::Color8MouseDown),
+            FormHandler("Color9MouseDown", &F::Color9MouseDown),
+            FormHandler("Color10MouseDown", &F::Color10MouseDown),
+            FormHandler("PanelColorMouseDown", &F::PanelColorMouseDown),
+            FormHandler("MnuSetColorNameClick", &F::MnuSetColorNameClick),
+            FormHandler("MnuCopyAsWebColorClick", &F::MnuCopyAsWebColorClick),
+            FormHandler("MnuCopyAsRGBClick", &F::MnuCopyAsRGBClick),
+            FormHandler("MnuCopyAsTColorClick", &F::MnuCopyAsTColorClick),
+            FormHandler("ColorDragOver", &F::ColorDragOver),
+            FormHandler("PanelColorDragOver", &F::PanelColorDragOver),
+            FormHandler("PanelColorDragDrop", &F::PanelColorDragDrop),
+            FormHandler("ColorDragDrop", &F::ColorDragDrop),
         },
     };
     return formClass;
