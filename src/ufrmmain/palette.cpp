@@ -2,8 +2,6 @@
 // slot and copying its colour. A right press on the panel puts a copy of the current colour up as a
 // temporary swatch, so the same popup acts on it.
 
-#include <array>
-
 #include "toolkit/clipboard.h"
 #include "toolkit/inputbox.h"
 #include "ufrmmain/frmmain.h"
@@ -17,7 +15,7 @@ const char* const kRenamePrompt = "You can enter here a new name for the ";
 }  // namespace
 
 void TFrmMain::SlotMouseDown(TShape* slot, TMouseButton Button) {
-    for (TShape* other : std::array{Color1, Color2, Color3, Color4, Color5, Color6, Color7, Color8, Color9, Color10}) {
+    for (TShape* other : PaletteSlots()) {
         if (other != slot) other->Pen().SetStyle(psClear);
     }
     slot->Pen().SetStyle(psDot);

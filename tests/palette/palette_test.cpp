@@ -192,6 +192,7 @@ const Rename kRenames[] = {
 }  // namespace
 
 TEST_F(SlotTest, RenameKeepsTheFirstEightCharactersAndTakesADifferentAnswer) {
+    const TColor colour = FrmMain->Color3->Brush().Color();
     for (const auto& c : kRenames) {
         SCOPED_TRACE(c.name);
         FrmMain->Color3->SetHint(c.label);
@@ -209,7 +210,7 @@ TEST_F(SlotTest, RenameKeepsTheFirstEightCharactersAndTakesADifferentAnswer) {
         FrmMain->MnuSetColorName->Click();
         EXPECT_EQ(asked, 1);
         EXPECT_EQ(FrmMain->Color3->Hint(), c.after);
-        EXPECT_EQ(FrmMain->Color3->Brush().Color(), 0x004CFF);  // the design colour: untouched
+        EXPECT_EQ(FrmMain->Color3->Brush().Color(), colour);  // the label only
         if (!c.after.empty()) {
             gchar* tip = gtk_widget_get_tooltip_text(FrmMain->Color3->Widget());
             EXPECT_STREQ(tip, c.after.c_str());
