@@ -220,6 +220,11 @@ void TControl::ApplyCursor() {
         gdk_window_set_cursor(window, Screen ? Screen->Cursors(cursor_) : nullptr);
         return;
     }
+    // indexes above 0 are the program's own cursors, held by the screen's table
+    if (cursor_ > 0) {
+        gdk_window_set_cursor(window, Screen ? Screen->Cursors(cursor_) : nullptr);
+        return;
+    }
     GdkCursor* native = nullptr;
     if (cursor_ == crCross) native = gdk_cursor_new(GDK_CROSSHAIR);
     if (cursor_ == crHandPoint) native = gdk_cursor_new(GDK_HAND2);

@@ -250,7 +250,13 @@ void TImage::Invalidate() {
     gtk_widget_queue_draw(Widget());
 }
 
+void TImage::SetPicture(const TBitmap& picture) {
+    picture_ = picture;
+    Invalidate();
+}
+
 void TImage::DoPaint() {
+    if (!picture_.Empty()) Canvas().Draw(0, 0, picture_);
     if (OnPaint) OnPaint(this);
 }
 

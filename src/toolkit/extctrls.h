@@ -91,7 +91,12 @@ public:
 
     // Drawing on the image's window, which is created now if it does not exist yet.
     TCanvas& Canvas();
-    // Runs when the image must be drawn again (it was uncovered or Invalidate was called).
+    // Shown at its own size from the top-left corner, cut off where the image ends; setting it copies
+    // the bitmap (a copy on the X server).
+    const TBitmap& Picture() const { return picture_; }
+    void SetPicture(const TBitmap& picture);
+    // Runs when the image must be drawn again (it was uncovered or Invalidate was called), after
+    // the picture is drawn.
     TNotifyEvent OnPaint;
     void Invalidate();
 
@@ -101,6 +106,7 @@ public:
 
 private:
     std::unique_ptr<TCanvas> canvas_;
+    TBitmap picture_;
 };
 
 class TTimer : public TComponent {

@@ -4,12 +4,14 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 #include "toolkit/buttons.h"
 #include "toolkit/comctrls.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/extctrls.h"
 #include "toolkit/forms.h"
+#include "toolkit/graphics.h"
 #include "toolkit/menus.h"
 #include "toolkit/spin.h"
 #include "toolkit/stdctrls.h"
@@ -127,6 +129,17 @@ public:
     void PanelColorDragDrop(TObject* Sender, TObject* Source, int X, int Y);
     void ColorDragDrop(TObject* Sender, TObject* Source, int X, int Y);
 
+    // Screen picking (picking.cpp).
+    void BtnPickClick(TObject* Sender);
+    void ImgPickMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+    void ImgPickMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    TForm* PickForm = nullptr;  // owned by this window while a pick runs
+    TImage* PickImage = nullptr;
+    std::unique_ptr<TBitmap> ScreenBitmap;
+    std::unique_ptr<TPixelImage> ScreenImage;
+    std::int32_t PickX = 0;
+    std::int32_t PickY = 0;
+
     // The fields and handlers the form description may name.
     static const TFormClass& FormClass();
 
@@ -231,6 +244,7 @@ inline const TFormClass& TFrmMain::FormClass() {
             FormHandler("PanelColorDragOver", &F::PanelColorDragOver),
             FormHandler("PanelColorDragDrop", &F::PanelColorDragDrop),
             FormHandler("ColorDragDrop", &F::ColorDragDrop),
+            FormHandler("BtnPickClick", &F::BtnPickClick),
         },
     };
     return formClass;
