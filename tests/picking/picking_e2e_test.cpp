@@ -1,0 +1,110 @@
+// A pick in the real program: "Sniff" clicked with the real pointer, the preview read back from the
+// screen, the colour taken by a real button release and seen in the panel.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+#include <X11/Xlib.h>
+
+#include "support/childprocess.h"
+#include "support/tempdir.h"
+#include "support/wait.h"
+#include "support/xsession.h"
+#include "support/xvfb.h"
+
+namespace ts = testsupport;
+using namespace std::chrono_literals;
+
+namespace {
+
+const char kTitle[] = "Tintlifter 2.1";
+constexpr int kClientHeight = 213;
+constexpr int kWidth = 1366, kHeight = 768;
+constexpr std::uint32_t kBackdrop = 0x336699;
+constexpr std::uint32_t kGreen = 0x12AB34;
+
+class ProgramPickTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        server = std::make_unique<ts::XvfbServer>(ts::XvfbOptions{kWidth, kHeight, 24, 96, 96});
+        session = std::make_unique<ts::XSession>(server->display());
+        session->setRootBackground(kBackdrop);
+        dir = std::make_unique<ts::TempDir>("tintlifter-pick");
+
+        Display* dpy = session->display();
+        XSetWindowAttributes attrs{};
+        attrs.override_redirect = True;
+        attrs.background_pixel = kGreen;  // 24-bit TrueColor
+        painted = XCreateWindow(dpy, session->root(), 900, 100, 200, 200, 0, CopyFromParent, InputOutput,
+                                CopyFromParent, CWOverrideRedirect | CWBackPixel, &attrs);
+        XMapRaised(dpy, painted);
+        session->sync();
+
+        ts::ChildOptions options;
+        options.argv = {TINTLIFTER_BINARY};
+        options.cwd = dir->path();
+        options.env = {{"DISPLAY", server->display()}};
+        options.stderrPath = dir->file("stderr");
+        program = std::make_unique<ts::ChildProcess>(options);
+        auto found = session->waitForWindow(kTitle, 10s);
+        ASSERT_TRUE(found.has_value()) << ts::readFile(dir->file("stderr"));
+        window = *found;
+        area = session->geometry(window);
+        menuBar = area.height - kClientHeight;
+    }
+    void TearDown() override {
+        if (program && program->running()) {
+            session->closeWindow(window);
+            program->waitExit(10s);
+        }
+    }
+
+    std::uint32_t client(int x, int y) { return session->pixel(area.x + x, area.y + menuBar + y); }
+    // The full-screen window of a pick, if one is up.
+    std::optional<Window> picker() {
+        for (Window w : session->children(session->root()))
+            if (w != painted && session->isViewable(w) && session->geometry(w) == ts::Rect{0, 0, kWidth, kHeight})
+                return w;
+        return std::nullopt;
+    }
+
+    std::unique_ptr<ts::XvfbServer> server;
+    std::unique_ptr<ts::XSession> session;
+    std::unique_ptr<ts::TempDir> dir;
+    std::unique_ptr<ts::ChildProcess> program;
+    Window painted = 0, window = 0;
+    ts::Rect area;
+    int menuBar = 0;
+};
+
+}  // namespace
+
+TEST_F(ProgramPickTest, SniffFreezesTheScreenShowsThePreviewAndTakesTheColourOnRelease) {
+    ASSERT_TRUE(ts::waitUntil([&] { return client(255, 92) == 0x000000; }, 10s)) << "the panel never showed";
+
+    session->moveTo(area.x + 300, area.y + menuBar + 25);  // "Sniff"
+    session->click(1);
+    ASSERT_TRUE(ts::waitUntil([&] { return picker().has_value(); }, 10s)) << ts::readFile(dir->file("stderr"));
+
+    // Right half, upper half: the frame covers columns 845 to 894 and rows 160 to 209, over the
+    // backdrop, with the square of the green under the pointer inside it.
+    session->moveTo(905, 150);
+    ASSERT_TRUE(ts::waitUntil([&] { return session->pixel(870, 185) == kGreen; }, 10s)) << "no preview";
+    EXPECT_EQ(session->pixel(845, 160), kBackdrop ^ 0xFFFFFF);
+    EXPECT_EQ(session->pixel(846, 160), kBackdrop);
+    EXPECT_EQ(session->pixel(894, 160), kBackdrop ^ 0xFFFFFF);  // the right side starts at the top
+    EXPECT_EQ(session->pixel(894, 161), kBackdrop);
+    EXPECT_EQ(session->pixel(846, 161), kGreen);
+    EXPECT_EQ(session->pixel(893, 208), kGreen);
+    EXPECT_EQ(session->pixel(894, 209), kBackdrop ^ 0xFFFFFF);
+    EXPECT_EQ(session->pixel(895, 160), kBackdrop);
+    EXPECT_EQ(session->pixel(845, 210), kBackdrop);
+
+    session->click(1);
+    ASSERT_TRUE(ts::waitUntil([&] { return !picker().has_value(); }, 10s)) << "the picker stayed";
+    EXPECT_TRUE(ts::waitUntil([&] { return client(255, 92) == kGreen && client(345, 148) == kGreen; }, 10s))
+        << "panel shows " << std::hex << client(255, 92);
+    EXPECT_TRUE(program->running());
+}
