@@ -11,14 +11,18 @@
 
 #include "support/childprocess.h"
 #include "support/xvfb.h"
+#include "toolkit/forms.h"
 #include "toolkit/graphics.h"
 #include "toolkit/screen.h"
+#include "toolkit/seams.h"
+#include "ufrmmain/frmmain.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -163,6 +167,78 @@ struct Pick {
     }
 };
 
+// Picks made by the program itself: the click handler run as a click runs it, the picker's modal
+// run going on until the moves are done, each move through the move handler as the pointer's event
+// reaches it, then the release.
+struct ProgramPicks {
+    std::vector<double> startMs, moveMs;
+    long before = 0, peak = 0, afterOne = 0, afterTen = 0;
+};
+
+struct PickRun {
+    ProgramPicks* picks;
+    Clock::time_point clicked;
+    int moves = 0;
+    bool shown = false;
+};
+
+gboolean whenShown(gpointer data) {
+    auto* run = static_cast<PickRun*>(data);
+    roundTrip();
+    run->picks->startMs.push_back(msSince(run->clicked));
+    const int width = Screen->Width(), height = Screen->Height();
+    for (int i = 0; i < run->moves; ++i) {
+        const int x = (i * 97) % width, y = (i * 61) % height;
+        const auto t = Clock::now();
+        Application->Dispatch([&] { FrmMain->ImgPickMouseMove(FrmMain->PickImage, {}, x, y); });
+        roundTrip();
+        run->picks->moveMs.push_back(msSince(t));
+    }
+    run->picks->peak = std::max(run->picks->peak, rssKb());
+    Application->Dispatch([] { FrmMain->ImgPickMouseUp(FrmMain->PickImage, mbLeft, {}, 0, 0); });
+    return FALSE;
+}
+
+ProgramPicks programPicks() {
+    ProgramPicks picks;
+    Application = new TApplication();
+    RegisterFrmMainUnit();
+    Application->SetTitle("Tintlifter");
+    Application->Initialize();
+    Application->CreateForm(FrmMain);
+    FrmMain->Show();
+    while (!gtk_widget_get_mapped(FrmMain->Widget())) Application->HandleMessage();
+    Application->ProcessMessages();
+
+    PickRun run{&picks, Clock::now()};
+    Seams().ShowModal = [&run](TForm& form) {
+        run.shown = false;
+        // the capture is on the screen once the picture's first paint has reached the server
+        FrmMain->PickImage->OnPaint = [&run](TObject*) {
+            if (run.shown) return;
+            run.shown = true;
+            g_idle_add(whenShown, &run);
+        };
+        return form.RunModal();
+    };
+    auto pickOnce = [&](int moves) {
+        run.moves = moves;
+        run.clicked = Clock::now();
+        Application->Dispatch([] { FrmMain->BtnPickClick(FrmMain->BtnPick); });
+        Application->ProcessMessages();
+        roundTrip();
+    };
+    pickOnce(0);  // warm-up: fonts, cursor, first window of its kind
+    picks.startMs.clear();
+    picks.before = rssKb();
+    for (int i = 0; i < 10; ++i) {
+        pickOnce(i == 0 ? 300 : 20);
+        if (i == 0) picks.afterOne = rssKb();
+    }
+    picks.afterTen = rssKb();
+    return picks;
+}
+
 void line(const char* what, double value, const std::string& note = "") {
     std::printf("  %-52s %9.2f ms%s%s\n", what, value, note.empty() ? "" : "   ", note.c_str());
 }
@@ -276,25 +352,35 @@ int measure(int width, int height) {
     const Memory memShm = memory(true);
     const Memory memSocket = memory(false);
 
+    const ProgramPicks program = programPicks();
+    const Stats programStart = stats(program.startMs), programMove = stats(program.moveMs);
+
     const double startTarget = width <= 1920 ? 40.0 : 150.0;
     auto verdict = [](bool ok) { return std::string(ok ? "ok" : "OVER"); };
     std::printf("floors (median of %zu / %zu)\n", memcpyMs.size(), copyAreaMs.size());
     line("memcpy of one frame", memcpyStats.median);
     line("XCopyArea full-screen pixmap -> window + XSync", copyStats.median);
-    std::printf("(a) start of a pick (median of %zu)\n", shm.total.size());
-    line("capture + copy + picker window mapped and drawn", stats(shm.total).median,
-         "target <= " + std::to_string(static_cast<int>(startTarget)) + " ms: " +
-             verdict(stats(shm.total).median <= startTarget));
+    std::printf("(a) start of a pick\n");
+    line("the program: click handler entry -> picker shown", programStart.median,
+         "median of " + std::to_string(program.startMs.size()) + ", max " +
+             std::to_string(programStart.max).substr(0, 6) + "; target <= " +
+             std::to_string(static_cast<int>(startTarget)) + " ms: " + verdict(programStart.median <= startTarget));
+    std::printf("  its parts, measured on a bare window of the same kind (median of %zu)\n", shm.total.size());
+    line("capture + copy + picker window mapped and drawn", stats(shm.total).median);
     line("  root -> server pixmap (XCopyArea, IncludeInferiors)", stats(shm.capture).median);
     line("  pixel-readable copy, MIT-SHM (XShmGetImage)", stats(shm.pixels).median);
     line("  picker image's own copy (server side)", stats(shm.picture).median);
     line("  window mapped + capture drawn + round trip", stats(shm.show).median);
     line("the same with XGetImage over the socket", stats(socket.total).median);
     line("  pixel-readable copy, XGetImage", stats(socket.pixels).median);
-    std::printf("(b) one pointer move (%zu moves)\n", moveMs.size());
-    line("redraw + frame + square + XSync, median", moveStats.median,
-         "target <= 2 x floor = " + std::to_string(2 * copyStats.median).substr(0, 5) + " ms: " +
-             verdict(moveStats.median <= 2 * copyStats.median));
+    std::printf("(b) one pointer move\n");
+    line("the program: move handler + XSync, median", programMove.median,
+         "of " + std::to_string(program.moveMs.size()) + "; target <= 2 x floor = " +
+             std::to_string(2 * copyStats.median).substr(0, 5) + " ms: " +
+             verdict(programMove.median <= 2 * copyStats.median));
+    line("  90th percentile", programMove.p90);
+    line("  max", programMove.max);
+    line("bare window: redraw + frame + square + XSync, median", moveStats.median);
     line("  min", moveStats.min);
     line("  90th percentile", moveStats.p90);
     line("  max", moveStats.max);
@@ -310,8 +396,16 @@ int measure(int width, int height) {
     std::printf("  (with MIT-SHM the copy lives in a %ld kB shared segment that the server fills; it is\n"
                 "   resident here only where pixels are read, and removed when the pick ends)\n",
                 static_cast<long>(frame / 1024));
-    memLine("MIT-SHM copy", memShm);
-    memLine("XGetImage copy", memSocket);
+    {
+        const ProgramPicks& m = program;
+        std::printf("  %-28s added during pick %7ld kB, left after %5ld kB, after 10 - after 1 %5ld kB: %s\n",
+                    "the program (MIT-SHM)", m.peak - m.before, m.afterOne - m.before, m.afterTen - m.afterOne,
+                    verdict(m.peak - m.before <= static_cast<long>(3 * frame / 1024) &&
+                            std::labs(m.afterTen - m.afterOne) <= 2048)
+                        .c_str());
+    }
+    memLine("bare window, MIT-SHM copy", memShm);
+    memLine("bare window, XGetImage copy", memSocket);
     std::fflush(stdout);
     return 0;
 }
@@ -332,11 +426,12 @@ int main(int argc, char** argv) {
         options.height = height;
         options.dpiX = 96;
         testsupport::XvfbServer server(options);
-        char scratch[] = "/tmp/bench_pick-XXXXXX";
-        const int fd = mkstemp(scratch);
-        if (fd < 0) return 1;
-        close(fd);
+        // the program reads and writes its settings file where it runs: an empty folder
+        char folder[] = "/tmp/bench_pick-XXXXXX";
+        if (!mkdtemp(folder)) return 1;
+        const std::string scratch = std::string(folder) + "/output";
         testsupport::ChildOptions child;
+        child.cwd = folder;
         child.argv = {self, "--measure", std::to_string(width), std::to_string(height)};
         child.env = {{"DISPLAY", server.display()}};
         child.stdoutPath = scratch;
@@ -344,7 +439,7 @@ int main(int argc, char** argv) {
         testsupport::ChildProcess run(child);
         const auto exit = run.waitExit(std::chrono::minutes(4));
         std::cout << testsupport::readFile(scratch);
-        unlink(scratch);
+        std::filesystem::remove_all(folder);
         if (!exit || exit->code != 0) {
             std::cout << "measuring at " << width << " x " << height << " failed ("
                       << (exit ? exit->describe() : std::string("timed out")) << ")\n";

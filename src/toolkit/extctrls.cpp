@@ -252,6 +252,9 @@ void TImage::Invalidate() {
 
 void TImage::SetPicture(const TBitmap& picture) {
     picture_ = picture;
+    // a picture is drawn in one copy on the server; painting it through GTK's off-screen buffer
+    // would cost a second one, and a buffer the size of the screen to go with it
+    gtk_widget_set_double_buffered(Widget(), picture_.Empty());
     Invalidate();
 }
 
