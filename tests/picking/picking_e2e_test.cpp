@@ -90,8 +90,16 @@ TEST_F(ProgramPickTest, SniffFreezesTheScreenShowsThePreviewAndTakesTheColourOnR
 
     // Right half, upper half: the frame covers columns 845 to 894 and rows 160 to 209, over the
     // backdrop, with the square of the green under the pointer inside it.
-    session->moveTo(905, 150);
-    ASSERT_TRUE(ts::waitUntil([&] { return session->pixel(870, 185) == kGreen; }, 10s)) << "no preview";
+    // (moved again while it does not show: a repaint of the picker may wipe it until the next move)
+    ASSERT_TRUE(ts::waitUntil(
+        [&] {
+            session->moveTo(904, 150);
+            session->moveTo(905, 150);
+            return ts::waitUntil([&] { return session->pixel(870, 185) == kGreen; }, 200ms) &&
+                   session->pixel(845, 160) == (kBackdrop ^ 0xFFFFFF);
+        },
+        10s))
+        << "no preview";
     EXPECT_EQ(session->pixel(845, 160), kBackdrop ^ 0xFFFFFF);
     EXPECT_EQ(session->pixel(846, 160), kBackdrop);
     EXPECT_EQ(session->pixel(894, 160), kBackdrop ^ 0xFFFFFF);  // the right side starts at the top

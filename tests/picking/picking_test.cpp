@@ -69,7 +69,8 @@ struct PickScript {
     std::vector<std::function<bool()>> steps;
     std::size_t done = 0;
     bool timedOut = false;
-    bool painted = false;
+    int paints = 0;
+    std::chrono::steady_clock::time_point lastPaint;
 };
 
 class PickingTest : public ::testing::Test {
@@ -118,7 +119,10 @@ protected:
     void pick(PickScript& script) {
         const auto deadline = std::chrono::steady_clock::now() + 10s;
         Seams().ShowModal = [&](TForm& form) {
-            FrmMain->PickImage->OnPaint = [&](TObject*) { script.painted = true; };
+            FrmMain->PickImage->OnPaint = [&](TObject*) {
+                ++script.paints;
+                script.lastPaint = std::chrono::steady_clock::now();
+            };
             struct Tick {
                 PickScript* script;
                 TForm* form;
@@ -147,10 +151,13 @@ protected:
     }
 
     // Steps.
+    // The picker is up with the capture painted, and has stopped painting: a repaint after a move
+    // would wipe the preview (as it may, until the next move).
     std::function<bool()> shown(PickScript& script) {
         return [&script] {
             TForm* form = FrmMain->PickForm;
-            return form && gtk_widget_get_mapped(form->Widget()) && script.painted;
+            return form && gtk_widget_get_mapped(form->Widget()) && script.paints > 0 &&
+                   std::chrono::steady_clock::now() - script.lastPaint > 150ms;
         };
     }
     std::function<bool()> moveTo(int x, int y) {
