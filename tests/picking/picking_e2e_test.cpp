@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <optional>
 
@@ -115,4 +116,5 @@ TEST_F(ProgramPickTest, SniffFreezesTheScreenShowsThePreviewAndTakesTheColourOnR
     EXPECT_TRUE(ts::waitUntil([&] { return client(255, 92) == kGreen && client(345, 148) == kGreen; }, 10s))
         << "panel shows " << std::hex << client(255, 92);
     EXPECT_TRUE(program->running());
+    EXPECT_FALSE(std::filesystem::exists(dir->file("tintlifter.cfg"))) << "a pick wrote the settings file";
 }

@@ -225,6 +225,7 @@ class PickingButtonTest : public PickingTest, public ::testing::WithParamInterfa
 
 TEST_P(PickingButtonTest, AnyButtonTakesTheCapturedPixelOfTheLastMove) {
     const std::vector<Slot> before = slots();
+    FrmMain->SelectedSwatch = FrmMain->Color3;
     PickScript script;
     script.steps = {shown(script),
                     moveTo(kPaintedX + 150, kPaintedY + 40), moved(kPaintedX + 150, kPaintedY + 40),
@@ -241,6 +242,7 @@ TEST_P(PickingButtonTest, AnyButtonTakesTheCapturedPixelOfTheLastMove) {
         EXPECT_EQ(after[i].colour, before[i].colour) << "slot " << i + 1;
         EXPECT_EQ(after[i].hint, before[i].hint) << "slot " << i + 1;
     }
+    EXPECT_EQ(FrmMain->SelectedSwatch, FrmMain->Color3);
     EXPECT_TRUE(errors.empty());
 }
 
