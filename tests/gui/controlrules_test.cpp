@@ -85,6 +85,10 @@ TEST_F(ControlRulesTest, SpinBoxRunsOnChangeOnceForEachChangeTheUserMakes) {
     g_usleep(50000);
     ts::pumpEvents();
     EXPECT_EQ(log.count(), 7);
+
+    clickAt(at(spin, 10, 10), 5);  // one notch of the wheel down
+    ASSERT_TRUE(ts::pumpUntil([&] { return log.count() == 8; }, 5s));
+    EXPECT_EQ(log.seen.back(), 254);
 }
 
 TEST_F(ControlRulesTest, SliderSetFromCodeRunsOnChangeOnceBeforeTheSetterReturns) {
@@ -136,6 +140,15 @@ TEST_F(ControlRulesTest, SliderRunsOnChangeOnceForEachWholePositionTheUserGivesI
     ASSERT_FALSE(log.seen.empty());
     EXPECT_EQ(log.seen.back(), 0);
     for (std::size_t i = 1; i < log.seen.size(); ++i) EXPECT_NE(log.seen[i], log.seen[i - 1]);
+
+    // One notch of the wheel: one new position, one handler run.
+    log.seen.clear();
+    clickAt(at(track, track->Width() / 2, track->Height() / 2), 5);
+    clickAt(at(track, track->Width() / 2, track->Height() / 2), 5);
+    ASSERT_TRUE(ts::pumpUntil([&] { return log.count() == 2; }, 5s));
+    EXPECT_EQ(log.seen.back(), track->Position());
+    EXPECT_NE(log.seen[0], 0);
+    EXPECT_NE(log.seen[0], log.seen[1]);
 }
 
 TEST_F(ControlRulesTest, SpinAndSliderHandlersCallingEachOtherStopAfterOneRound) {
