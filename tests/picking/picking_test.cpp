@@ -253,8 +253,12 @@ INSTANTIATE_TEST_SUITE_P(Buttons, PickingButtonTest, ::testing::Values(1u, 2u, 3
 
 TEST_F(PickingTest, AReleaseWithoutAMoveTakesThePixelUnderThePointerAtTheStart) {
     session.moveTo(kPaintedX + 150, kPaintedY + 150);
+    settle();
+    const ts::Image before = session.grabScreen();
     PickScript script;
-    script.steps = {shown(script), release(1)};
+    script.steps = {shown(script),
+                    check([&] { EXPECT_TRUE(session.grabScreen().pixels == before.pixels) << "a preview before any move"; }),
+                    release(1)};
     pick(script);
     expectCurrentColour(kQuadrants[3]);
 }
