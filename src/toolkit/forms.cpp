@@ -33,7 +33,7 @@ void onClientSizeRequest(GtkWidget*, GtkRequisition* requisition, gpointer self)
 }
 
 gboolean onRelease(gpointer self) {
-    Application->Dispatch([&] { delete static_cast<TForm*>(self); });
+    Application->Dispatch([&] { static_cast<TForm*>(self)->DoRelease(); });
     return FALSE;
 }
 
@@ -66,7 +66,8 @@ TForm::~TForm() {
     TTeardown teardown;
     // The controls go first: their widgets live inside the window.
     DestroyComponents();
-    if (Application && Application->MainForm() == this) Application->Terminate();
+    if (releaseSource_) g_source_remove(releaseSource_);
+    if (Application) Application->formDestroyed(this);
 }
 
 void TForm::InitForm(const TFormClass& formClass) {
@@ -131,7 +132,7 @@ void TForm::SetClientHeight(int value) {
 
 void TForm::SetBounds(int left, int top, int width, int height) {
     clientHeight_ = height - (menu_ ? kDesignedMenuHeight : 0);
-    TControl::SetBounds(left, top, width, height);
+    StoreBounds(left, top, width, height);
     ApplyBounds();
 }
 
@@ -263,9 +264,11 @@ TModalResult TForm::RunModal() {
     modalResult_ = mrNone;
     Show();
     for (;;) {
-        Application->HandleMessage();
         if (Application->Terminated()) modalResult_ = mrCancel;
-        if (modalResult_ == mrNone) continue;
+        if (modalResult_ == mrNone) {
+            Application->HandleMessage();
+            continue;
+        }
         TCloseAction action = caHide;
         bool closed = Application->Dispatch([&] {
             if (OnClose) OnClose(this, action);
@@ -302,9 +305,15 @@ void TForm::Close() {
     }
 }
 
+// Freed once the handler that asked for it has returned.
 void TForm::Release() {
     Hide();
-    g_idle_add(onRelease, this);
+    if (!releaseSource_) releaseSource_ = g_idle_add(onRelease, this);
+}
+
+void TForm::DoRelease() {
+    releaseSource_ = 0;
+    delete this;
 }
 
 void TForm::SetProperty(const std::string& name, const TPropValue& value) {
@@ -407,6 +416,12 @@ void TApplication::Initialize() {
     initialized_ = true;
     InitScreen();
     gtk_window_set_default_icon(LoadPicture("MAINICON"));
+}
+
+void TApplication::formDestroyed(TForm* form) {
+    if (form != mainForm_) return;
+    mainForm_ = nullptr;
+    Terminate();
 }
 
 void TApplication::formCreated(TForm* form) {

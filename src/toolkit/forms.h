@@ -119,6 +119,7 @@ public:
     void DoDeleteEvent();
     void DoConfigure();
     void DoRealize();
+    void DoRelease();
     void DoClientSizeRequest(GtkRequisition* requisition);
 
     static constexpr int kDesignedMenuHeight = 20;
@@ -154,6 +155,7 @@ private:
     bool modal_ = false;
     bool shownOnce_ = false;
     bool handleCreated_ = false;
+    guint releaseSource_ = 0;
     std::unique_ptr<TCanvas> canvas_;
 };
 
@@ -220,7 +222,9 @@ public:
     static std::string ErrorDialogText(const std::string& message);
 
 private:
+    friend class TForm;
     void formCreated(TForm* form);
+    void formDestroyed(TForm* form);
 
     std::string title_;
     TForm* mainForm_ = nullptr;

@@ -162,3 +162,14 @@ TEST_F(ToolkitTest, ShapeShowsItsBrushAndItsDottedSelectionOutline) {
     }, 5s));
     EXPECT_EQ(pixel(12, 12), 0xFF6600u);
 }
+
+TEST_F(ToolkitTest, WindowClosedWithCaFreeIsFreedOnceItsHandlerHasReturned) {
+    dialog->Show();
+    dialog->OnClose = [](TObject*, TCloseAction& action) { action = caFree; };
+    int owned = mainForm->ComponentCount();
+    dialog->Close();
+    EXPECT_EQ(mainForm->ComponentCount(), owned);
+    EXPECT_FALSE(dialog->Visible());
+    ASSERT_TRUE(ts::pumpUntil([&] { return mainForm->ComponentCount() == owned - 1; }, 5s));
+    EXPECT_FALSE(Application->Terminated());
+}
