@@ -1,0 +1,417 @@
+// Palette slots on the real program: drags with real presses, moves and releases, the popup at the
+// pointer, the drag cursors, and a copied colour handed to a clipboard manager when the program ends.
+// What the window holds is read back from the screen and from the settings file it writes on closing.
+
+#include <gtest/gtest.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+#include <array>
+#include <fstream>
+#include <memory>
+#include <regex>
+#include <string>
+
+#include "support/childprocess.h"
+#include "support/tempdir.h"
+#include "support/wait.h"
+#include "support/xsession.h"
+#include "support/xvfb.h"
+
+using namespace std::chrono_literals;
+namespace ts = testsupport;
+
+namespace {
+
+const std::string kMainTitle = "Tintlifter 2.1";
+constexpr int kClientHeight = 213;
+constexpr std::array<int, 10> kSlotLefts = {8, 44, 79, 114, 149, 184, 219, 254, 289, 324};
+
+std::string golden(const std::string& name) {
+    return ts::readFile(std::string(TINTLIFTER_TEST_DATA) + "/propstorage/" + name);
+}
+
+// A key's value in a settings file ("" when absent).
+std::string attribute(const std::string& document, const std::string& key) {
+    std::smatch m;
+    if (!std::regex_search(document, m, std::regex(" " + key + "=\"([^\"]*)\""))) return "<absent>";
+    return m[1];
+}
+
+struct Point {
+    int x, y;
+};
+
+class PaletteEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        server = std::make_unique<ts::XvfbServer>(ts::XvfbOptions{1280, 1024, 24, 96, 96});
+        x = std::make_unique<ts::XSession>(server->display());
+        x->setRootBackground(0x336699);
+    }
+    void start(const std::string& settings = "") {
+        if (!settings.empty()) std::ofstream(dir.file("tintlifter.cfg"), std::ios::binary) << settings;
+        ts::ChildOptions options;
+        options.argv = {TINTLIFTER_BINARY};
+        options.cwd = dir.path();
+        options.env = {{"DISPLAY", server->display()}, {"HOME", home.path()}};
+        options.stderrPath = home.file("stderr");
+        program = std::make_unique<ts::ChildProcess>(options);
+        auto found = x->waitForWindow(kMainTitle, 15s);
+        ASSERT_TRUE(found.has_value()) << ts::readFile(home.file("stderr"));
+        window = *found;
+        // Drawn: slot 3 shows its colour (every start here has the factory one).
+        ASSERT_TRUE(ts::waitUntil([&] { return slotPixel(2) == 0xFF6600; }, 10s));
+    }
+    // Closes the window and returns the settings file it wrote.
+    std::string closeAndRead() {
+        x->closeWindow(window);
+        auto status = program->waitExit(15s);
+        EXPECT_TRUE(status.has_value());
+        if (status) {
+            EXPECT_EQ(*status, (ts::ExitStatus{0, 0})) << ts::readFile(home.file("stderr"));
+        }
+        return ts::readFile(dir.file("tintlifter.cfg"));
+    }
+
+    Point client(int cx, int cy) {
+        ts::Rect r = x->geometry(window);
+        return Point{r.x + cx, r.y + r.height - kClientHeight + cy};
+    }
+    std::uint32_t pixelAt(int cx, int cy) {
+        Point p = client(cx, cy);
+        return x->pixel(p.x, p.y);
+    }
+    Point slot(int n) { return client(kSlotLefts[n - 1] + 12, 172); }
+    std::uint32_t slotPixel(int index) { return pixelAt(kSlotLefts[index] + 12, 172); }
+    Point panel() { return client(300, 100); }
+    std::uint32_t panelPixel() { return pixelAt(254, 93); }
+    // Black dots along a slot's top edge: its selection outline.
+    bool outlined(int n) {
+        Point p = client(kSlotLefts[n - 1], 160);
+        auto row = x->grab(ts::Rect{p.x + 4, p.y, 17, 1});
+        return row.count(0x000000) >= 3;
+    }
+
+    void dragAndDrop(Point from, Point to, std::function<void()> whileOver = {}) {
+        x->moveTo(from.x, from.y);
+        x->buttonPress(1);
+        for (int step = 1; step <= 6; ++step) {
+            x->moveTo(from.x + (to.x - from.x) * step / 6, from.y + (to.y - from.y) * step / 6);
+        }
+        if (whileOver) whileOver();
+        x->buttonRelease(1);
+        x->sync();
+    }
+    // Types a web colour into the web box and applies it with Enter.
+    void typeWebColour(const std::string& web) {
+        x->focus(window);
+        Point box = client(172 + 36, 133 + 11);
+        x->moveTo(box.x, box.y);
+        x->click(1);
+        x->keyTap(XK_a, ts::Control);
+        x->typeText(web + "\n");
+    }
+
+    ts::TempDir dir{"palette-e2e"};
+    ts::TempDir home{"palette-home"};
+    std::unique_ptr<ts::XvfbServer> server;
+    std::unique_ptr<ts::XSession> x;
+    std::unique_ptr<ts::ChildProcess> program;
+    Window window = 0;
+};
+
+}  // namespace
+
+TEST_F(PaletteEndToEnd, SlotDroppedOnThePanelBecomesTheCurrentColour) {
+    start();
+    ASSERT_EQ(slotPixel(2), 0xFF6600u);
+    dragAndDrop(slot(3), panel());
+    ASSERT_TRUE(ts::waitUntil([&] { return panelPixel() == 0xFF6600; }, 5s));
+    // The caption in the inverse colour.
+    Point p = client(249, 88);
+    EXPECT_GT(x->grab(ts::Rect{p.x, p.y, 102, 65}).count(0x0099FF), 10u);
+    EXPECT_EQ(slotPixel(2), 0xFF6600u);
+    EXPECT_TRUE(outlined(3));
+    std::string written = closeAndRead();
+    EXPECT_EQ(attribute(written, "Color"), "#FF6600");  // the web box
+    EXPECT_EQ(attribute(written, "Color3"), "#FF6600");
+    EXPECT_EQ(attribute(written, "Color3Name"), "#FF6600 Orange");
+}
+
+TEST_F(PaletteEndToEnd, PanelDroppedOnASlotStoresTheColourAndKeepsItsName) {
+    start();
+    x->moveTo(slot(7).x, slot(7).y);
+    x->click(1);
+    ASSERT_TRUE(ts::waitUntil([&] { return outlined(7); }, 5s));
+    typeWebColour("#123456");
+    ASSERT_TRUE(ts::waitUntil([&] { return panelPixel() == 0x123456; }, 5s));
+    dragAndDrop(panel(), slot(2));
+    ASSERT_TRUE(ts::waitUntil([&] { return slotPixel(1) == 0x123456; }, 5s));
+    EXPECT_EQ(panelPixel(), 0x123456u);
+    EXPECT_TRUE(outlined(7));
+    EXPECT_FALSE(outlined(2));
+    std::string written = closeAndRead();
+    EXPECT_EQ(attribute(written, "Color2"), "#123456");
+    EXPECT_EQ(attribute(written, "Color2Name"), "#123456 Yellow");
+    EXPECT_EQ(attribute(written, "Color"), "#123456");
+}
+
+TEST_F(PaletteEndToEnd, ShortLabelsBecomeTheWebTextAlone) {
+    std::string settings = golden("factory_settings.cfg");
+    settings = std::regex_replace(settings, std::regex("Color4Name=\"[^\"]*\""), "Color4Name=\"abc\"");
+    settings = std::regex_replace(settings, std::regex("Color5Name=\"[^\"]*\""), "Color5Name=\"\"");
+    settings = std::regex_replace(settings, std::regex("Color6Name=\"[^\"]*\""), "Color6Name=\"#0000FF\"");
+    start(settings);
+    typeWebColour("#123456");
+    ASSERT_TRUE(ts::waitUntil([&] { return panelPixel() == 0x123456; }, 5s));
+    for (int n : {4, 5, 6}) {
+        dragAndDrop(panel(), slot(n));
+        ASSERT_TRUE(ts::waitUntil([&] { return slotPixel(n - 1) == 0x123456; }, 5s)) << n;
+    }
+    std::string written = closeAndRead();
+    for (const char* key : {"Color4Name", "Color5Name", "Color6Name"}) EXPECT_EQ(attribute(written, key), "#123456") << key;
+}
+
+TEST_F(PaletteEndToEnd, DropsAnywhereButTheirTargetsChangeNothing) {
+    start();
+    const std::array<std::uint32_t, 10> factory = {0x00FF00, 0xFFFF00, 0xFF6600, 0xFF0000, 0x800080,
+                                                   0x0000FF, 0x00FFFF, 0x800000, 0xFFFFFF, 0x000000};
+    struct Case {
+        const char* name;
+        Point from, to;
+    };
+    const Case cases[] = {
+        {"slot onto slot", slot(1), slot(5)},
+        {"slot onto itself", slot(4), slot(4)},
+        {"panel onto panel", panel(), client(260, 140)},
+        {"slot onto a label", slot(3), client(15, 28)},
+        {"slot onto a button", slot(3), client(300, 25)},
+        {"slot onto the background", slot(3), client(246, 70)},
+        {"slot onto a spin box", slot(6), client(70, 26)},
+        {"slot onto the tips line", slot(6), client(100, 201)},
+        {"panel outside the window", panel(), client(300, kClientHeight + 60)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dragAndDrop(c.from, c.to);
+        EXPECT_EQ(panelPixel(), 0x000000u);
+        for (int i = 0; i < 10; ++i) EXPECT_EQ(slotPixel(i), factory[i]) << "slot " << i + 1;
+    }
+    // The last press selected slot 6; a right press on slot 2 still opens the popup: no drag is left over.
+    x->moveTo(slot(2).x, slot(2).y);
+    x->click(3);
+    EXPECT_TRUE(ts::waitUntil([&] { return outlined(2); }, 5s));
+    x->keyTap(XK_Escape);
+    EXPECT_EQ(closeAndRead(), golden("factory_settings.cfg"));
+}
+
+TEST_F(PaletteEndToEnd, DragOverASpinBoxOrTheTipsLineShowsTheRefusedCursor) {
+    start();
+    Point from = slot(3);
+    x->moveTo(from.x, from.y);
+    auto plain = x->cursorImage();
+    ASSERT_TRUE(plain.has_value());
+    x->buttonPress(1);
+    std::optional<ts::CursorImage> accepted;
+    ASSERT_TRUE(ts::waitUntil([&] {
+        accepted = x->cursorImage();
+        return accepted && !accepted->sameImage(*plain);
+    }, 5s)) << "the drag shows its own cursor from the press on";
+    // Each stop waits for the cursor the program must show there.
+    struct Stop {
+        const char* name;
+        Point at;
+        bool accepts;
+    };
+    const Stop stops[] = {
+        {"red spin box", client(70, 26), false}, {"Red label", client(15, 28), true},
+        {"tips line", client(100, 201), false},  {"Sniff button", client(300, 25), true},
+        {"blue spin box", client(70, 105), false}, {"web box", client(208, 144), true},
+        {"outside the window", client(300, kClientHeight + 60), false}, {"panel", panel(), true},
+    };
+    std::optional<ts::CursorImage> refused;
+    for (const auto& stop : stops) {
+        SCOPED_TRACE(stop.name);
+        x->moveTo(stop.at.x, stop.at.y);
+        EXPECT_TRUE(ts::waitUntil([&] {
+            auto now = x->cursorImage();
+            if (!now) return false;
+            if (stop.accepts) return now->sameImage(*accepted);
+            if (refused) return now->sameImage(*refused);
+            if (now->sameImage(*accepted) || now->sameImage(*plain)) return false;
+            refused = now;
+            return true;
+        }, 5s));
+    }
+    x->moveTo(client(70, 26).x, client(70, 26).y);
+    x->buttonRelease(1);
+    ASSERT_TRUE(ts::waitUntil([&] {
+        auto now = x->cursorImage();
+        return now && !now->sameImage(*accepted) && !(refused && now->sameImage(*refused));
+    }, 5s)) << "the drag's cursor goes with the release";
+    EXPECT_EQ(closeAndRead(), golden("factory_settings.cfg"));
+}
+
+namespace {
+
+// The top-level window other than `main` that is viewable and holds the root point.
+std::optional<ts::Rect> popupAt(ts::XSession& x, Window main, int px, int py) {
+    for (Window w : x.children(x.root())) {
+        if (w == main || !x.isViewable(w)) continue;
+        ts::Rect r = x.geometry(w);
+        if (r.contains(px + 2, py + 2)) return r;
+    }
+    return std::nullopt;
+}
+
+// Asks the CLIPBOARD's owner for text as any other client does.
+std::optional<std::string> clipboardText(Display* dpy) {
+    Window requestor = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 1, 1, 0, 0, 0);
+    Atom property = XInternAtom(dpy, "PALETTE_E2E", False);
+    XConvertSelection(dpy, XInternAtom(dpy, "CLIPBOARD", False), XInternAtom(dpy, "UTF8_STRING", False), property,
+                      requestor, CurrentTime);
+    XFlush(dpy);
+    XEvent event{};
+    std::optional<std::string> text;
+    if (ts::waitUntil([&] { return XCheckTypedWindowEvent(dpy, requestor, SelectionNotify, &event) != 0; }, 5s) &&
+        event.xselection.property != None) {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        XGetWindowProperty(dpy, requestor, property, 0, 1 << 16, True, AnyPropertyType, &type, &format, &count,
+                           &after, &data);
+        if (data && format == 8) text = std::string(reinterpret_cast<char*>(data), count);
+        if (data) XFree(data);
+    }
+    XDestroyWindow(dpy, requestor);
+    return text;
+}
+
+// A desktop clipboard manager reduced to what a program asks of it when it ends: it owns
+// CLIPBOARD_MANAGER, and on SAVE_TARGETS fetches the clipboard's text from the owner and answers.
+class ClipboardManager {
+public:
+    explicit ClipboardManager(Display* dpy) : dpy_(dpy) {
+        window_ = XCreateSimpleWindow(dpy_, DefaultRootWindow(dpy_), 0, 0, 1, 1, 0, 0, 0);
+        manager_ = XInternAtom(dpy_, "CLIPBOARD_MANAGER", False);
+        XSetSelectionOwner(dpy_, manager_, window_, CurrentTime);
+        XSync(dpy_, False);
+    }
+    ~ClipboardManager() { XDestroyWindow(dpy_, window_); }
+    bool owns() { return XGetSelectionOwner(dpy_, manager_) == window_; }
+    // Handles what has arrived; true once the text is saved and the program told so.
+    bool serve() {
+        while (XPending(dpy_)) {
+            XEvent e;
+            XNextEvent(dpy_, &e);
+            if (e.type == SelectionRequest && e.xselectionrequest.selection == manager_) {
+                request_ = e.xselectionrequest;
+                XConvertSelection(dpy_, XInternAtom(dpy_, "CLIPBOARD", False), XInternAtom(dpy_, "UTF8_STRING", False),
+                                  XInternAtom(dpy_, "SAVED", False), window_, CurrentTime);
+                XFlush(dpy_);
+            } else if (e.type == SelectionNotify && e.xselection.requestor == window_ && request_) {
+                saveAndAnswer(e.xselection.property);
+            }
+        }
+        return answered_;
+    }
+    const std::optional<std::string>& saved() const { return saved_; }
+    bool asked() const { return request_.has_value(); }
+
+private:
+    void saveAndAnswer(Atom property) {
+        if (property != None) {
+            Atom type = None;
+            int format = 0;
+            unsigned long count = 0, after = 0;
+            unsigned char* data = nullptr;
+            XGetWindowProperty(dpy_, window_, property, 0, 1 << 16, True, AnyPropertyType, &type, &format, &count,
+                               &after, &data);
+            if (data) {
+                saved_ = std::string(reinterpret_cast<char*>(data), count);
+                XFree(data);
+            }
+        }
+        XSelectionEvent reply{};
+        reply.type = SelectionNotify;
+        reply.display = dpy_;
+        reply.requestor = request_->requestor;
+        reply.selection = manager_;
+        reply.target = request_->target;
+        reply.property = request_->property != None ? request_->property : request_->target;
+        reply.time = request_->time;
+        XChangeProperty(dpy_, reply.requestor, reply.property, XInternAtom(dpy_, "NULL", False), 32, PropModeReplace,
+                        nullptr, 0);
+        XSendEvent(dpy_, reply.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
+        XFlush(dpy_);
+        answered_ = true;
+    }
+    Display* dpy_;
+    Window window_ = 0;
+    Atom manager_ = 0;
+    std::optional<XSelectionRequestEvent> request_;
+    std::optional<std::string> saved_;
+    bool answered_ = false;
+};
+
+}  // namespace
+
+TEST_F(PaletteEndToEnd, PopupOpensAtThePointerWithRenameOnlyForSlots) {
+    start();
+    std::optional<ts::Rect> slotMenu, panelMenu;
+    for (auto [name, at, menu] : {std::tuple{"slot 6", client(190, 170), &slotMenu},
+                                  std::tuple{"panel", client(330, 140), &panelMenu},
+                                  std::tuple{"slot 1", client(14, 165), &slotMenu}}) {
+        SCOPED_TRACE(name);
+        x->moveTo(at.x, at.y);
+        x->buttonPress(3);
+        x->buttonRelease(3);
+        std::optional<ts::Rect> found;
+        ASSERT_TRUE(ts::waitUntil([&] { return (found = popupAt(*x, window, at.x, at.y)).has_value(); }, 5s));
+        EXPECT_EQ((std::array{found->x, found->y}), (std::array{at.x, at.y}));
+        if (*menu) {
+            EXPECT_EQ(found->height, (*menu)->height);
+        }
+        *menu = found;
+        x->keyTap(XK_Escape);
+        ASSERT_TRUE(ts::waitUntil([&] { return !popupAt(*x, window, at.x, at.y); }, 5s));
+    }
+    // Without "Set color name" the panel's popup is one item shorter.
+    EXPECT_LT(panelMenu->height, slotMenu->height);
+}
+
+TEST_F(PaletteEndToEnd, CopiedTextsReachOtherProgramsAndOutliveTheProgramWithAManager) {
+    start();
+    struct Case {
+        int downs;  // in the submenu: 0 web, 1 RGB, 2 TColor
+        const char* text;
+    };
+    for (const auto& c : {Case{1, "(128, 0, 0)"}, Case{2, "$000080"}, Case{0, "#800000"}}) {
+        SCOPED_TRACE(c.text);
+        x->moveTo(slot(8).x, slot(8).y);
+        x->buttonPress(3);
+        x->buttonRelease(3);
+        ASSERT_TRUE(ts::waitUntil([&] { return popupAt(*x, window, slot(8).x, slot(8).y).has_value(); }, 5s));
+        // "Set color name", "Copy color", into its submenu, down to the item, and take it.
+        x->keyTap(XK_Down);
+        x->keyTap(XK_Down);
+        x->keyTap(XK_Right);
+        for (int i = 0; i < c.downs; ++i) x->keyTap(XK_Down);
+        x->keyTap(XK_Return);
+        std::optional<std::string> text;
+        EXPECT_TRUE(ts::waitUntil([&] { return (text = clipboardText(x->display())) == c.text; }, 5s))
+            << (text ? *text : "<nothing>");
+    }
+    ClipboardManager manager(x->display());
+    ASSERT_TRUE(manager.owns());
+    x->closeWindow(window);
+    EXPECT_TRUE(ts::waitUntil([&] { return manager.serve(); }, 10s)) << "asked: " << manager.asked();
+    EXPECT_EQ(manager.saved().value_or("<nothing>"), "#800000");
+    auto status = program->waitExit(5s);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(*status, (ts::ExitStatus{0, 0}));
+}
