@@ -191,6 +191,14 @@ TEST_F(MainWindowTest, WindowIsRealizedHiddenAtCreationAndShownAtItsDesignedPlac
     EXPECT_EQ((std::array{FrmMain->Left(), FrmMain->Top()}), (std::array{484, 366}));
 }
 
+TEST_F(MainWindowTest, WindowAndApplicationShowTheProgramIcon) {
+    EXPECT_EQ(gtk_window_get_icon(FrmMain->WindowWidget()), LoadPicture("icon"));
+    GList* icons = gtk_window_get_default_icon_list();
+    ASSERT_EQ(g_list_length(icons), 1u);
+    EXPECT_EQ(icons->data, LoadPicture("MAINICON"));
+    g_list_free(icons);
+}
+
 TEST_F(MainWindowTest, SniffHasTheFocusWhenFirstShownAndTabFollowsTheTabOrder) {
     showMainWindow();
     EXPECT_EQ(FrmMain->ActiveControl(), FrmMain->BtnPick);
