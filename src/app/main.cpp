@@ -2,14 +2,17 @@
 #include <exception>
 
 #include "toolkit/forms.h"
+#include "uabout/frmabout.h"
 #include "ufrmmain/frmmain.h"
 
 int main() {
     try {
+        RegisterAboutUnit();
         RegisterFrmMainUnit();
         Application->SetTitle("Tintlifter");
         Application->Initialize();
         Application->CreateForm(FrmMain);
+        Application->CreateForm(FrmAbout);
         Application->Run();
         delete Application;
     } catch (const std::exception& e) {

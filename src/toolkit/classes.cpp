@@ -134,6 +134,12 @@ void TStrings::SetStrings(int index, const std::string& text) {
     changed();
 }
 
+std::string TStrings::ValueFromIndex(int index) const {
+    const std::string& line = Strings(index);
+    const std::size_t equals = line.find('=');
+    return equals == std::string::npos ? line : line.substr(equals + 1);
+}
+
 void TStrings::Add(const std::string& text) {
     items_.push_back(text);
     changed();

@@ -172,6 +172,8 @@ public:
     // Throws EListError "List index (%d) out of bounds" for a bad index.
     const std::string& Strings(int index) const;
     void SetStrings(int index, const std::string& text);
+    // The value part of a "name=value" line: the text after the first "=", or the whole line.
+    std::string ValueFromIndex(int index) const;
     const std::string& operator[](int index) const { return Strings(index); }
     void Add(const std::string& text);
     void Clear();

@@ -100,13 +100,36 @@ public:
     TNotifyEvent OnPaint;
     void Invalidate();
 
+    // A picture with alpha of the program's own (a PNG), shown over the window's background before
+    // OnPaint; the form description names it (Picture = 'badge'). The image keeps its own
+    // reference; nullptr for none.
+    GdkPixbuf* Graphic() const { return graphic_; }
+    void SetGraphic(GdkPixbuf* graphic);
+    // For the graphic. Stretch: it fills the box; with Proportional it keeps its shape, as large
+    // as fits. Proportional alone only shrinks a graphic larger than the box.
+    bool Stretch() const { return stretch_; }
+    void SetStretch(bool value);
+    bool Proportional() const { return proportional_; }
+    void SetProportional(bool value);
+    // Off: the box is first filled with Color (when it has one of its own).
+    bool Transparent() const { return transparent_; }
+    void SetTransparent(bool value);
+    // Where the graphic lands in the box, in the box's pixels.
+    TRect DestRect() const;
+
+    void SetProperty(const std::string& name, const TPropValue& value) override;
     void SetEvent(const std::string& name, const TEventHandler& handler) override;
 
     void DoPaint();
 
 private:
+    void paintGraphic();
     std::unique_ptr<TCanvas> canvas_;
     TBitmap picture_;
+    GdkPixbuf* graphic_ = nullptr;
+    bool stretch_ = false;
+    bool proportional_ = false;
+    bool transparent_ = false;
 };
 
 class TTimer : public TComponent {

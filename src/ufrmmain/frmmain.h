@@ -140,6 +140,12 @@ public:
     std::int32_t PickX = 0;
     std::int32_t PickY = 0;
 
+    // Tips line and menu commands (tipsmenus.cpp).
+    void Timer1Timer(TObject* Sender);
+    void MnuQuitClick(TObject* Sender);
+    void MnuVisitWebsiteClick(TObject* Sender);
+    void MnuAboutClick(TObject* Sender);
+
     // The fields and handlers the form description may name.
     static const TFormClass& FormClass();
 
@@ -245,6 +251,10 @@ inline const TFormClass& TFrmMain::FormClass() {
             FormHandler("PanelColorDragDrop", &F::PanelColorDragDrop),
             FormHandler("ColorDragDrop", &F::ColorDragDrop),
             FormHandler("BtnPickClick", &F::BtnPickClick),
+            FormHandler("Timer1Timer", &F::Timer1Timer),
+            FormHandler("MnuQuitClick", &F::MnuQuitClick),
+            FormHandler("MnuVisitWebsiteClick", &F::MnuVisitWebsiteClick),
+            FormHandler("MnuAboutClick", &F::MnuAboutClick),
         },
     };
     return formClass;

@@ -1,0 +1,31 @@
+#include "uabout/frmabout.h"
+
+#include "scaling/scaling.h"
+#include "toolkit/openurl.h"
+#include "toolkit/resources.h"
+#include "toolkit/screen.h"
+#include "uabout/buildsettings.h"
+
+extern const unsigned char uabout_frmabout_form[];
+extern const std::size_t uabout_frmabout_form_size;
+extern const unsigned char uabout_badge_png[];
+extern const std::size_t uabout_badge_png_size;
+
+TFrmAbout* FrmAbout = nullptr;
+
+TFrmAbout::TFrmAbout(TComponent* AOwner) : TForm(AOwner) {
+    InitForm(FormClass());
+}
+
+void TFrmAbout::FormCreate(TObject*) {
+    if (Screen->PixelsPerInchX() != 96) ScaleToScreenDpi(this, 96);
+}
+
+void TFrmAbout::Label5Click(TObject*) {
+    OpenURL(BuildSettings.AuthorUrl);
+}
+
+void RegisterAboutUnit() {
+    RegisterResource("TFrmAbout", "FORMDATA", uabout_frmabout_form, uabout_frmabout_form_size);
+    RegisterPicture("badge", uabout_badge_png, uabout_badge_png_size);
+}
