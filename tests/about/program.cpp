@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <vector>
 
 #include <gtk/gtk.h>
@@ -91,6 +92,18 @@ std::vector<std::string> FakeBrowser::Starts() const {
         starts.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     return starts;
+}
+
+int FakeBrowser::Launched() const {
+    std::set<std::string> pids;
+    for (const auto& entry : fs::directory_iterator(dir_.file("starts"))) pids.insert(entry.path().stem().string());
+    const std::string script = dir_.file("bin/xdg-open");
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        std::ifstream in(entry.path() / "cmdline");
+        const std::string command{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        if (command.find(script) != std::string::npos) pids.insert(entry.path().filename().string());
+    }
+    return static_cast<int>(pids.size());
 }
 
 void Program::SetUp() {

@@ -39,9 +39,14 @@ class FakeBrowser {
 public:
     FakeBrowser();
     ~FakeBrowser();
-    // The argument lists of the starts so far, in no particular order.
+    // The argument lists of the starts that have written them, in no particular order.
     std::vector<std::string> Starts() const;
+    // Every start so far, also those still on their way to writing: a start runs the script (its
+    // command line names it) from the moment the spawn returns, and has written before it ends.
+    int Launched() const;
     std::string Dir() const;
+    // The folder holding the fake, for a child's PATH.
+    std::string BinDir() const { return dir_.file("bin"); }
 
 private:
     testsupport::TempDir dir_{"fakebrowser"};
