@@ -88,8 +88,12 @@ TEST_F(About, IsBuiltHiddenWithItsDesignedWindowAndControls) {
         EXPECT_EQ(FrmAbout->Controls(i), b.control) << "creation order";
         EXPECT_EQ(b.control->Left(), b.left);
         EXPECT_EQ(b.control->Top(), b.top);
-        if (b.width >= 0) EXPECT_EQ(b.control->Width(), b.width);
-        if (b.height >= 0) EXPECT_EQ(b.control->Height(), b.height);
+        if (b.width >= 0) {
+            EXPECT_EQ(b.control->Width(), b.width);
+        }
+        if (b.height >= 0) {
+            EXPECT_EQ(b.control->Height(), b.height);
+        }
     }
 
     struct Caption {
@@ -118,10 +122,10 @@ TEST_F(About, IsBuiltHiddenWithItsDesignedWindowAndControls) {
     EXPECT_EQ(FrmAbout->Label5->Top(), FrmAbout->Label2->Top());
 
     TImage* badge = FrmAbout->Image1;
-    ASSERT_NE(badge->Picture(), nullptr);
-    EXPECT_EQ(gdk_pixbuf_get_width(badge->Picture()), 88);
-    EXPECT_EQ(gdk_pixbuf_get_height(badge->Picture()), 31);
-    EXPECT_TRUE(gdk_pixbuf_get_has_alpha(badge->Picture()));
+    ASSERT_NE(badge->Graphic(), nullptr);
+    EXPECT_EQ(gdk_pixbuf_get_width(badge->Graphic()), 88);
+    EXPECT_EQ(gdk_pixbuf_get_height(badge->Graphic()), 31);
+    EXPECT_TRUE(gdk_pixbuf_get_has_alpha(badge->Graphic()));
     EXPECT_TRUE(badge->Stretch() && badge->Proportional() && badge->Transparent());
 }
 
@@ -267,7 +271,7 @@ TEST_F(About, MemoScrollsAndSelectsButKeepsItsText) {
 TEST_F(About, BadgeShowsItsPictureOverTheWindowBackground) {
     showAbout();
     TImage* image = FrmAbout->Image1;
-    GdkPixbuf* badge = image->Picture();
+    GdkPixbuf* badge = image->Graphic();
     const int w = gdk_pixbuf_get_width(badge), h = gdk_pixbuf_get_height(badge);
     const TRect dest = image->DestRect();
     ASSERT_EQ((std::array{dest.Left, dest.Top, dest.Right, dest.Bottom}), (std::array{0, 0, 88, 31}));

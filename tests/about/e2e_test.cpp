@@ -165,8 +165,8 @@ TEST_F(EndToEnd, QuitAndTheCloseBoxEndAlike) {
         std::unique_ptr<ts::TempDir> cwd;
         bool wrote = false;
         std::string file;
-    } runs[] = {{"File > Quit", std::make_unique<ts::TempDir>("quit")},
-                {"close box", std::make_unique<ts::TempDir>("closebox")}};
+    } runs[] = {{"File > Quit", std::make_unique<ts::TempDir>("quit"), false, ""},
+                {"close box", std::make_unique<ts::TempDir>("closebox"), false, ""}};
     for (Run& run : runs) {
         SCOPED_TRACE(run.how);
         window = 0;
