@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <X11/keysym.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -205,6 +207,32 @@ TEST(SettingsEndToEnd, ABrokenSettingsFileShowsTheErrorDialogFirst) {
         EXPECT_EQ(app.closeAndWait(), (ExitStatus{0, 0}));
         EXPECT_EQ(readFile(dir.file("tintlifter.cfg")), designedSettings());
     }
+}
+
+TEST(SettingsEndToEnd, ACloseThatCannotWriteShowsTheErrorAndKeepsTheWindowOpen) {
+    XvfbServer server;
+    TempDir dir("unwritable-e2e");
+    // A folder where the settings file would go: opening it for writing fails, even for root.
+    ASSERT_EQ(::mkdir(dir.file("tintlifter.cfg").c_str(), 0755), 0);
+    Tintlifter app(server, dir.path());
+    const Window main = app.waitForMain();
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        app.x().closeWindow(main);
+        app.waitForDialog("Tintlifter");
+        if (attempt == 1) {
+            app.x().keyTap(XK_Return);  // OK: back to the window
+            EXPECT_TRUE(waitUntil([&] { return !app.x().findWindow("Tintlifter"); }, 5s));
+            EXPECT_TRUE(app.x().isViewable(main));
+            EXPECT_TRUE(app.child().running());
+        } else {
+            app.x().keyTap(XK_Escape);  // Cancel: the process ends at once, with status 0
+            auto status = app.child().waitExit(10s);
+            ASSERT_TRUE(status);
+            EXPECT_EQ(*status, (ExitStatus{0, 0}));
+        }
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(dir.file("tintlifter.cfg")));
 }
 
 TEST(SettingsEndToEnd, TheWindowIsScaledByTheHorizontalResolution) {

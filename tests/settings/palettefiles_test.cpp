@@ -99,6 +99,18 @@ TEST_F(PaletteFilesTest, ExportReplacesAWholeFileWithoutAsking) {
     }
 }
 
+TEST_F(PaletteFilesTest, ExportWhereNoFileCanBeCreatedReportsItAndWritesNothing) {
+    start();
+    const std::string target = dir.path() + "/gone/palette.tlf";
+    exportTo(target);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].substr(0, errors[0].find("\n")), "Unable to create file \"" + target + "\".");
+    EXPECT_EQ(FrmMain->XMLPropStorage1->FileName(), target);
+    EXPECT_TRUE(folderNames().empty());
+    EXPECT_TRUE(closeMainWindow()) << "the close handler points the store back";
+    EXPECT_EQ(settingsBytes(), golden("factory_settings.cfg"));
+}
+
 TEST_F(PaletteFilesTest, CancellingEitherDialogChangesNothing) {
     start();
     exportTo(dir.file("first.tlf"));
