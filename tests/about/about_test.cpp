@@ -47,12 +47,22 @@ protected:
         ASSERT_TRUE(ts::pumpUntil([] { return gtk_widget_get_mapped(FrmAbout->Widget()) != 0; }, 5s));
         ts::pumpEvents();
     }
+    // A left click on the control's middle, handled by the program when this returns.
     void clickOn(TControl* control) {
         TPoint centre = control->ClientToScreen(TPoint{control->Width() / 2, control->Height() / 2});
         session->moveTo(centre.X, centre.Y);
+        releases = 0;
+        gdk_event_handler_set(countReleases, this, nullptr);
         session->click(1);
-        ts::pumpEvents();
+        const bool handled = ts::pumpUntil([&] { return releases > 0; }, 5s);
+        gdk_event_handler_set([](GdkEvent* event, gpointer) { gtk_main_do_event(event); }, nullptr, nullptr);
+        ASSERT_TRUE(handled) << "the click never arrived";
     }
+    static void countReleases(GdkEvent* event, gpointer self) {
+        gtk_main_do_event(event);
+        if (event->type == GDK_BUTTON_RELEASE) ++static_cast<About*>(self)->releases;
+    }
+    int releases = 0;
     std::unique_ptr<ts::XSession> session;
 };
 
@@ -69,6 +79,7 @@ TEST_F(About, IsBuiltHiddenWithItsDesignedWindowAndControls) {
     EXPECT_TRUE(icons.SystemMenu);
     EXPECT_FALSE(icons.Minimize || icons.Maximize || icons.Help);
     EXPECT_EQ(FrmAbout->Position(), poMainFormCenter);
+    EXPECT_EQ(gtk_window_get_icon(FrmAbout->WindowWidget()), LoadPicture("icon"));
 
     struct Bounds {
         TControl* control;

@@ -181,6 +181,7 @@ TEST_F(EndToEnd, QuitAndTheCloseBoxEndAlike) {
         run.wrote = fs::exists(settings);
         run.file = ts::readFile(settings);
     }
+    EXPECT_TRUE(runs[0].wrote) << "the close handler did not write the settings file";
     EXPECT_EQ(runs[0].wrote, runs[1].wrote);
     EXPECT_EQ(runs[0].file, runs[1].file);
 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -7,6 +10,7 @@
 
 #include "program.h"
 #include "support/guitest.h"
+#include "support/xsession.h"
 #include "toolkit/forms.h"
 #include "uabout/frmabout.h"
 #include "ufrmmain/frmmain.h"
@@ -78,57 +82,7 @@ TEST_F(Tips, TickWhileAModalDialogIsOpen) {
 class RealLoopTips : public Program {
 protected:
     void InstallClock() override { InstallFastClock(1000); }
-
-    // Inside the loop: waits for two tips changes after `opened` holds, then calls `close`.
-    void closeAfterTwoTicks(std::function<bool()> opened, std::function<void()> close) {
-        watch_ = Watch{std::move(opened), std::move(close), {}, false};
-        watchSource_ = g_timeout_add(2, onWatch, this);
-        guard_ = g_timeout_add(10000, onGuard, this);
-    }
-    void TearDown() override {
-        if (watchSource_) g_source_remove(watchSource_);
-        if (guard_) g_source_remove(guard_);
-        Program::TearDown();
-    }
-
-    struct Watch {
-        std::function<bool()> opened;
-        std::function<void()> close;
-        std::vector<std::string> seenWhileOpen;
-        bool timedOut;
-    } watch_;
-
-private:
-    static gboolean onWatch(gpointer self) {
-        auto* test = static_cast<RealLoopTips*>(self);
-        Watch& w = test->watch_;
-        if (!w.opened()) return TRUE;
-        const std::string caption = FrmMain->Label4->Caption();
-        if (w.seenWhileOpen.empty() || w.seenWhileOpen.back() != caption) w.seenWhileOpen.push_back(caption);
-        if (w.seenWhileOpen.size() < 3) return TRUE;
-        test->watchSource_ = 0;
-        w.close();
-        return FALSE;
-    }
-    static gboolean onGuard(gpointer self) {
-        auto* test = static_cast<RealLoopTips*>(self);
-        test->guard_ = 0;
-        test->watch_.timedOut = true;
-        test->watch_.close();
-        return FALSE;
-    }
-    guint watchSource_ = 0;
-    guint guard_ = 0;
 };
-
-TEST_F(RealLoopTips, KeepTickingWhileTheAboutWindowIsShown) {
-    FrmMain->Show();
-    closeAfterTwoTicks([] { return FrmAbout->Visible() && FrmAbout->Modal(); }, [] { FrmAbout->Close(); });
-    FrmMain->MnuAbout->Click();
-    EXPECT_FALSE(watch_.timedOut) << "the tips line did not change while the About window was open";
-    EXPECT_GE(watch_.seenWhileOpen.size(), 3u);
-    EXPECT_FALSE(FrmAbout->Visible());
-}
 
 GtkDialog* openDialog() {
     GtkDialog* found = nullptr;
@@ -140,22 +94,94 @@ GtkDialog* openDialog() {
     return found;
 }
 
-TEST_F(RealLoopTips, KeepTickingWhileAGtkDialogRuns) {
-    ResetSeams();
+void answerDialog(int response) {
+    if (GtkDialog* dialog = openDialog()) gtk_dialog_response(dialog, response);
+}
+
+// Runs inside the modal loop: once the window is open, waits for two changes of the tips line, then
+// closes it. A guard closes it anyway after ten seconds.
+struct Watch {
+    std::function<bool()> opened;
+    std::function<void()> close;
+    std::vector<std::string> seenWhileOpen;
+    bool closed = false;
+    bool timedOut = false;
+    guint poll = 0, guard = 0;
+
+    void finish(bool byGuard) {
+        if (closed) return;
+        closed = true;
+        timedOut = byGuard;
+        close();
+    }
+    static gboolean onPoll(gpointer self) {
+        auto* w = static_cast<Watch*>(self);
+        if (w->closed) return FALSE;
+        if (!w->opened()) return TRUE;
+        const std::string caption = FrmMain->Label4->Caption();
+        if (w->seenWhileOpen.empty() || w->seenWhileOpen.back() != caption) w->seenWhileOpen.push_back(caption);
+        if (w->seenWhileOpen.size() < 3) return TRUE;
+        w->finish(false);
+        return FALSE;
+    }
+    static gboolean onGuard(gpointer self) {
+        auto* w = static_cast<Watch*>(self);
+        w->guard = 0;
+        w->finish(true);
+        return FALSE;
+    }
+    void start() {
+        poll = g_timeout_add(2, onPoll, this);
+        guard = g_timeout_add(10000, onGuard, this);
+    }
+    ~Watch() {
+        if (!closed && poll) g_source_remove(poll);
+        if (guard) g_source_remove(guard);
+    }
+};
+
+TEST_F(RealLoopTips, KeepTickingInsideEveryModalWindow) {
+    ResetSeams();  // every dialog real; the fast clock stays
     InstallFastClock(1000);
+    auto session = std::make_unique<testsupport::XSession>(testsupport::guiServer()->display());
     FrmMain->Show();
-    bool answered = false;
-    closeAfterTwoTicks([] { return openDialog() != nullptr; },
-                       [&] {
-                           if (GtkDialog* dialog = openDialog()) {
-                               answered = true;
-                               gtk_dialog_response(dialog, GTK_RESPONSE_OK);
-                           }
-                       });
-    Application->ShowException("something failed");
-    EXPECT_TRUE(answered);
-    EXPECT_FALSE(watch_.timedOut) << "the tips line did not change while the dialog was open";
-    EXPECT_GE(watch_.seenWhileOpen.size(), 3u);
+    ASSERT_TRUE(testsupport::pumpUntil([] { return gtk_widget_get_mapped(FrmMain->Widget()) != 0; },
+                                       std::chrono::seconds(5)));
+    auto dialogOpen = [] { return openDialog() != nullptr; };
+    auto cancel = [] { answerDialog(GTK_RESPONSE_CANCEL); };
+    struct Case {
+        const char* window;
+        std::function<void()> open;
+        std::function<bool()> opened;
+        std::function<void()> close;
+    } cases[] = {
+        {"error dialog", [] { Application->ShowException("something failed"); }, dialogOpen,
+         [] { answerDialog(GTK_RESPONSE_OK); }},
+        {"colour dialog", [] { FrmMain->BtnChooseColor->Click(); }, dialogOpen, cancel},
+        {"input box",
+         [] {
+             FrmMain->SelectedSwatch = FrmMain->Color1;
+             FrmMain->MnuSetColorName->Click();
+         },
+         dialogOpen, cancel},
+        {"open dialog", [] { FrmMain->MnuImport->Click(); }, dialogOpen, cancel},
+        {"save dialog", [] { FrmMain->MnuExport->Click(); }, dialogOpen, cancel},
+        {"About window", [] { FrmMain->MnuAbout->Click(); },
+         [] { return FrmAbout->Modal() && gtk_widget_get_mapped(FrmAbout->Widget()); }, [] { FrmAbout->Close(); }},
+        {"picker window", [] { FrmMain->BtnPick->Click(); },
+         [] { return FrmMain->PickForm && FrmMain->PickForm->Modal(); },
+         [&] { session->click(1); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window);
+        Watch watch{c.opened, c.close, {}};
+        watch.start();
+        c.open();
+        EXPECT_TRUE(watch.closed);
+        EXPECT_FALSE(watch.timedOut) << "the tips line did not change while the window was open";
+        EXPECT_GE(watch.seenWhileOpen.size(), 3u);
+        testsupport::pumpEvents();
+    }
 }
 
 }  // namespace
