@@ -31,6 +31,19 @@ gboolean onRelease(gpointer self) {
     return FALSE;
 }
 
+// The layouts are laid out in pixels for this font; with the theme's larger one the captions would not
+// fit their designed boxes. Fonts still follow the screen's resolution.
+void useDesignFont() {
+    static const bool parsed = [] {
+        gtk_rc_parse_string(
+            "style \"tintlifter-design-font\" { font_name = \"Sans 8\" }\n"
+            "widget \"tintlifter-form*\" style \"tintlifter-design-font\"\n"
+            "widget \"*.tintlifter-menu*\" style \"tintlifter-design-font\"\n");
+        return true;
+    }();
+    (void)parsed;
+}
+
 }  // namespace
 
 TForm::TForm(TComponent* AOwner) : TWinControl(AOwner) {
@@ -38,7 +51,9 @@ TForm::TForm(TComponent* AOwner) : TWinControl(AOwner) {
 }
 
 void TForm::build() {
+    useDesignFont();
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_widget_set_name(window, "tintlifter-form");
     box_ = gtk_vbox_new(FALSE, 0);
     client_ = gtk_fixed_new();
     gtk_fixed_set_has_window(GTK_FIXED(client_), TRUE);

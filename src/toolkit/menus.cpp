@@ -135,6 +135,7 @@ TMenuItem* TMenuItem::Items(int index) const {
 GtkWidget* TMenuItem::ensureSubmenu() {
     if (!submenu_) {
         submenu_ = gtk_menu_new();
+        gtk_widget_set_name(submenu_, "tintlifter-menu");
         g_object_ref_sink(submenu_);
         if (!IsLine()) gtk_menu_item_set_submenu(GTK_MENU_ITEM(widget_), submenu_);
     }
@@ -239,6 +240,7 @@ void TMenu::AddLoadedChild(TComponent* child) {
 TMainMenu::TMainMenu(TComponent* AOwner) : TMenu(AOwner, gtk_menu_bar_new()) {}
 
 TPopupMenu::TPopupMenu(TComponent* AOwner) : TMenu(AOwner, gtk_menu_new()) {
+    gtk_widget_set_name(Widget(), "tintlifter-menu");
     g_signal_connect(Widget(), "deactivate", G_CALLBACK(onDeactivate), this);
 }
 
