@@ -1,3 +1,4 @@
+#include <csignal>
 #include <cstdio>
 #include <exception>
 
@@ -6,6 +7,8 @@
 #include "ufrmmain/frmmain.h"
 
 int main() {
+    // A file-size limit then fails the write with an error the user sees instead of killing us.
+    std::signal(SIGXFSZ, SIG_IGN);
     try {
         RegisterAboutUnit();
         RegisterFrmMainUnit();
