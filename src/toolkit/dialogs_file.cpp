@@ -1,30 +1,24 @@
 // The open and save dialogs: GTK file choosers behind the FileDialog seam.
 
-#include <sys/stat.h>
-
 #include <gtk/gtk.h>
 
 #include "toolkit/dialogs.h"
 #include "toolkit/forms.h"
 #include "toolkit/seams.h"
+#include "toolkit/sysutils.h"
 
 namespace {
 
-std::string BaseName(const std::string& name) {
+std::string baseName(const std::string& name) {
     const std::size_t slash = name.rfind('/');
     return slash == std::string::npos ? name : name.substr(slash + 1);
 }
 
-bool HasExtension(const std::string& name) {
-    return BaseName(name).find('.') != std::string::npos;
+bool hasExtension(const std::string& name) {
+    return baseName(name).find('.') != std::string::npos;
 }
 
-bool FileExists(const std::string& name) {
-    struct stat info;
-    return ::stat(name.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
-}
-
-std::vector<std::string> Split(const std::string& text, char separator) {
+std::vector<std::string> split(const std::string& text, char separator) {
     std::vector<std::string> parts;
     std::size_t start = 0;
     for (;;) {
@@ -40,11 +34,11 @@ std::vector<std::string> Split(const std::string& text, char separator) {
 std::vector<std::pair<std::string, std::vector<std::string>>> ParseFilter(const std::string& filter) {
     std::vector<std::pair<std::string, std::vector<std::string>>> entries;
     if (filter.empty()) return entries;
-    const std::vector<std::string> parts = Split(filter, '|');
+    const std::vector<std::string> parts = split(filter, '|');
     for (std::size_t i = 0; i < parts.size(); i += 2) {
         std::vector<std::string> patterns;
         if (i + 1 < parts.size()) {
-            for (const std::string& pattern : Split(parts[i + 1], ';'))
+            for (const std::string& pattern : split(parts[i + 1], ';'))
                 if (!pattern.empty()) patterns.push_back(pattern);
         }
         entries.emplace_back(parts[i], patterns);
@@ -60,14 +54,14 @@ std::string TOpenDialog::StartFolder() const {
 }
 
 std::string TOpenDialog::StartName() const {
-    return IsSaveDialog() ? BaseName(fileName_) : std::string();
+    return IsSaveDialog() ? baseName(fileName_) : std::string();
 }
 
 bool TOpenDialog::Execute() {
     std::optional<std::string> chosen = Seams().FileDialog(*this);
     if (!chosen) return false;
     std::string name = *chosen;
-    if (!defaultExt_.empty() && !HasExtension(name) && !FileExists(name))
+    if (!defaultExt_.empty() && !hasExtension(name) && !FileExists(name))
         name += defaultExt_.front() == '.' ? defaultExt_ : "." + defaultExt_;
     SetFileName(name);
     return true;

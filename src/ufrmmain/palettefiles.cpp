@@ -1,27 +1,16 @@
 // Palette files: the web box's text and the ten slots, out to and in from a file the user chooses.
 // Both commands leave the store naming that file; the close handler points it back.
 
-#include <sys/stat.h>
-
-#include <cstdio>
 #include <string>
 
+#include "toolkit/sysutils.h"
 #include "ufrmmain/frmmain.h"
-
-namespace {
-
-bool FileExists(const std::string& name) {
-    struct stat info;
-    return ::stat(name.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
-}
-
-}  // namespace
 
 void TFrmMain::MnuExportClick(TObject*) {
     if (!SaveDialog1->Execute()) return;
     const std::string chosen = SaveDialog1->FileName();
     // Nothing of an old file of that name may remain; a failed deletion is left to the writes.
-    if (FileExists(chosen)) std::remove(chosen.c_str());
+    if (FileExists(chosen)) DeleteFile(chosen);
     XMLPropStorage1->SetFileName(chosen);
     WriteWebTextAndPalette();
 }

@@ -10,58 +10,54 @@
 
 #include "scaling/scaling.h"
 #include "toolkit/screen.h"
+#include "toolkit/sysutils.h"
 #include "ufrmmain/frmmain.h"
 #include "ufrmmain/settingskeys.h"
 
 namespace {
 
-bool FileExists(const std::string& name) {
-    struct stat info;
-    return ::stat(name.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
-}
-
-enum class TMove { Moved, NameInUse, Failed };
+enum class AsideMove { Moved, NameInUse, Failed };
 
 // Moves the file to a sibling name without ever replacing what stands there.
-TMove MoveToUnusedName(const std::string& name, const std::string& aside) {
-    if (::renameat2(AT_FDCWD, name.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) return TMove::Moved;
-    if (errno == EEXIST) return TMove::NameInUse;
-    if (errno != EINVAL && errno != ENOSYS) return TMove::Failed;
+AsideMove moveToUnusedName(const std::string& name, const std::string& aside) {
+    if (::renameat2(AT_FDCWD, name.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) return AsideMove::Moved;
+    if (errno == EEXIST) return AsideMove::NameInUse;
+    if (errno != EINVAL && errno != ENOSYS) return AsideMove::Failed;
     // A filesystem without no-replace renames: look first.
     struct stat info;
-    if (::lstat(aside.c_str(), &info) == 0) return TMove::NameInUse;
-    return std::rename(name.c_str(), aside.c_str()) == 0 ? TMove::Moved : TMove::Failed;
+    if (::lstat(aside.c_str(), &info) == 0) return AsideMove::NameInUse;
+    return std::rename(name.c_str(), aside.c_str()) == 0 ? AsideMove::Moved : AsideMove::Failed;
 }
 
 // The previous settings file, kept under another name until the new one is complete, so that a
 // close that fails part-way leaves the user's settings as they were.
-class TPreviousFile {
+class PreviousFile {
 public:
     // Sets the file `name` aside when it exists. Where that is impossible it is deleted instead,
     // and the outcome of that is ignored: the writes then update whatever is left key by key.
-    explicit TPreviousFile(std::string name) : name_(std::move(name)) {
+    explicit PreviousFile(std::string name) : name_(std::move(name)) {
         if (!FileExists(name_)) return;
         for (int attempt = 0; attempt < 100; ++attempt) {
             std::string aside = name_ + ".previous";
             if (attempt > 0) aside += "." + std::to_string(attempt);
-            const TMove move = MoveToUnusedName(name_, aside);
-            if (move == TMove::Moved) {
+            const AsideMove move = moveToUnusedName(name_, aside);
+            if (move == AsideMove::Moved) {
                 aside_ = aside;
                 return;
             }
-            if (move == TMove::Failed) break;
+            if (move == AsideMove::Failed) break;
         }
-        std::remove(name_.c_str());
+        DeleteFile(name_);
     }
 
     // The new file is complete: the old one goes.
-    void Discard() {
-        if (!aside_.empty()) std::remove(aside_.c_str());
+    void discard() {
+        if (!aside_.empty()) DeleteFile(aside_);
         aside_.clear();
     }
 
     // The new file failed: the old one takes its place again, byte for byte.
-    void PutBack() {
+    void putBack() {
         if (!aside_.empty()) std::rename(aside_.c_str(), name_.c_str());
         aside_.clear();
     }
@@ -119,14 +115,14 @@ void TFrmMain::FormCreate(TObject*) {
 
 void TFrmMain::FormClose(TObject*, TCloseAction&) {
     if (XMLPropStorage1->FileName() != kSettingsFileName) XMLPropStorage1->SetFileName(kSettingsFileName);
-    TPreviousFile previous(kSettingsFileName);
+    PreviousFile previous(kSettingsFileName);
     try {
         XMLPropStorage1->WriteInteger(kWinPosXKey, FrmMain->Left());
         XMLPropStorage1->WriteInteger(kWinPosYKey, FrmMain->Top());
         WriteWebTextAndPalette();
     } catch (...) {
-        previous.PutBack();
+        previous.putBack();
         throw;
     }
-    previous.Discard();
+    previous.discard();
 }
