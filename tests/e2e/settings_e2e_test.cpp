@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <X11/keysym.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -233,6 +234,43 @@ TEST(SettingsEndToEnd, ACloseThatCannotWriteShowsTheErrorAndKeepsTheWindowOpen) 
         }
     }
     EXPECT_TRUE(std::filesystem::is_directory(dir.file("tintlifter.cfg")));
+}
+
+TEST(SettingsEndToEnd, ACloseThatFailsPartWayLeavesThePreviousFileByteForByte) {
+    XvfbServer server;
+    TempDir dir("fulldisk-e2e");
+    std::string root = "Color=\"#FF6600\" WinPosX=\"200\" WinPosY=\"200\"";
+    for (int i = 1; i <= 10; ++i) root += " Color" + std::to_string(i) + "Name=\"slot " + std::to_string(i) + " of mine\"";
+    const std::string previous = "<?xml version=\"1.0\"?>\n<CONFIG>\n  <root " + root + "/>\n</CONFIG>\n";
+    writeFile(dir.file("tintlifter.cfg"), previous);
+
+    // The program may write files of 300 bytes at most (the limit is inherited): the close's writes
+    // start to fail half-way through, as on a full disk.
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = 300;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    auto app = std::make_unique<Tintlifter>(server, dir.path());
+    setrlimit(RLIMIT_FSIZE, &saved);
+
+    const Window main = app->waitForMain();
+    ASSERT_TRUE(waitUntil([&] { return app->panelPixel() == 0xFF6600; }, 5s));
+    app->x().closeWindow(main);
+    app->waitForDialog("Tintlifter");
+    app->x().keyTap(XK_Return);
+    EXPECT_TRUE(waitUntil([&] { return !app->x().findWindow("Tintlifter"); }, 5s));
+    EXPECT_TRUE(app->x().isViewable(main)) << "the window stays open";
+    EXPECT_EQ(readFile(dir.file("tintlifter.cfg")), previous);
+
+    app->x().closeWindow(main);
+    app->waitForDialog("Tintlifter");
+    app->x().keyTap(XK_Escape);
+    auto status = app->child().waitExit(10s);
+    ASSERT_TRUE(status);
+    EXPECT_EQ(*status, (ExitStatus{0, 0}));
+    EXPECT_EQ(readFile(dir.file("tintlifter.cfg")), previous);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 1);
 }
 
 TEST(SettingsEndToEnd, TheWindowIsScaledByTheHorizontalResolution) {
