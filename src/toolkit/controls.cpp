@@ -251,6 +251,12 @@ void TControl::ApplyFont() {
         gtk_widget_modify_fg(target, GTK_STATE_NORMAL, &color);
         gtk_widget_modify_text(target, GTK_STATE_NORMAL, &color);
     }
+    ApplyFontFace();
+}
+
+void TControl::ApplyFontFace() {
+    GtkWidget* target = FontWidget();
+    if (!target) return;
     if (!font_.Bold() && font_.Size() == 0 && font_.Name().empty()) {
         gtk_widget_modify_font(target, nullptr);
         return;

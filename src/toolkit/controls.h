@@ -132,6 +132,8 @@ protected:
     virtual GtkWidget* FontWidget() const { return widget_; }
     virtual void ApplyColor();
     virtual void ApplyFont();
+    // Name, size and weight only.
+    void ApplyFontFace();
     virtual void ApplyVisible();
     virtual void ApplyBounds();
     virtual void HandleCreated() {}

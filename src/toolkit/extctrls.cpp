@@ -18,6 +18,10 @@ gboolean onPanelExpose(GtkWidget*, GdkEventExpose*, gpointer self) {
     return FALSE;
 }
 
+void onPanelStyleSet(GtkWidget*, GtkStyle*, gpointer self) {
+    Application->Dispatch([&] { static_cast<TPanel*>(self)->DoStyleSet(); });
+}
+
 gboolean onImageExpose(GtkWidget*, GdkEventExpose*, gpointer self) {
     Application->Dispatch([&] { static_cast<TImage*>(self)->DoPaint(); });
     return TRUE;
@@ -162,13 +166,39 @@ void TShape::SetProperty(const std::string& name, const TPropValue& value) {
 TPanel::TPanel(TComponent* AOwner) : TWinControl(AOwner) {
     GtkWidget* box = gtk_event_box_new();
     g_signal_connect_after(box, "expose-event", G_CALLBACK(onPanelExpose), this);
+    g_signal_connect(box, "style-set", G_CALLBACK(onPanelStyleSet), this);
     SetWidget(box);
     SetTabStop(false);
+}
+
+TPanel::~TPanel() {
+    if (gc_) g_object_unref(gc_);
+    if (layout_) g_object_unref(layout_);
+}
+
+void TPanel::DoStyleSet() {
+    if (layout_) pango_layout_context_changed(layout_);
+}
+
+void TPanel::ApplyColor() {
+    gtk_widget_queue_draw(Widget());
+}
+
+// The caption's colour is painted; only a new face restyles the widget.
+void TPanel::ApplyFont() {
+    const TFont& font = Font();
+    std::string face = font.Name() + "/" + std::to_string(font.Size()) + (font.Bold() ? "/bold" : "");
+    if (face != appliedFace_) {
+        appliedFace_ = face;
+        ApplyFontFace();
+    }
+    gtk_widget_queue_draw(Widget());
 }
 
 void TPanel::SetCaption(const std::string& caption) {
     if (caption == caption_) return;
     caption_ = caption;
+    if (layout_) pango_layout_set_text(layout_, caption_.c_str(), -1);
     gtk_widget_queue_draw(Widget());
 }
 
@@ -191,12 +221,18 @@ void TPanel::Paint() {
     if (!window) return;
     GtkStyle* style = gtk_widget_get_style(box);
     int w = Width(), h = Height();
+    if (!gc_) gc_ = gdk_gc_new(window);
+    if (Color() != clDefault && Color() != clNone) {
+        const GdkColor fill = ToGdkColor(Color());
+        gdk_gc_set_rgb_fg_color(gc_, &fill);
+        gdk_draw_rectangle(window, gc_, TRUE, 0, 0, w, h);
+    }
     if (!caption_.empty()) {
-        PangoLayout* layout = gtk_widget_create_pango_layout(box, caption_.c_str());
+        if (!layout_) layout_ = gtk_widget_create_pango_layout(box, caption_.c_str());
         int textWidth = 0, textHeight = 0;
-        pango_layout_get_pixel_size(layout, &textWidth, &textHeight);
-        gdk_draw_layout(window, style->fg_gc[GTK_STATE_NORMAL], (w - textWidth) / 2, (h - textHeight) / 2, layout);
-        g_object_unref(layout);
+        pango_layout_get_pixel_size(layout_, &textWidth, &textHeight);
+        const GdkColor text = Font().Color() == clDefault ? style->fg[GTK_STATE_NORMAL] : ToGdkColor(Font().Color());
+        gdk_draw_layout_with_colors(window, gc_, (w - textWidth) / 2, (h - textHeight) / 2, layout_, &text, nullptr);
     }
     int inset = 0;
     if (borderStyle_ == bsSingleBorder) {

@@ -62,9 +62,11 @@ private:
     TShapePen pen_;
 };
 
+// Paints its own colour and caption colour, so a new colour is one redraw, not a restyle of the widget.
 class TPanel : public TWinControl {
 public:
     explicit TPanel(TComponent* AOwner);
+    ~TPanel() override;
 
     const std::string& Caption() const { return caption_; }
     void SetCaption(const std::string& caption);
@@ -76,9 +78,19 @@ public:
     void SetProperty(const std::string& name, const TPropValue& value) override;
 
     void Paint();
+    // The theme or the font changed: the caption is laid out anew.
+    void DoStyleSet();
+
+protected:
+    void ApplyColor() override;
+    void ApplyFont() override;
 
 private:
     std::string caption_;
+    GdkGC* gc_ = nullptr;
+    // The caption laid out once, not on every paint.
+    PangoLayout* layout_ = nullptr;
+    std::string appliedFace_;
     TBevelCut bevelOuter_ = bvRaised;
     TControlBorderStyle borderStyle_ = bsNoBorder;
 };

@@ -9,10 +9,13 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
 #include "support/guitest.h"
+#include "support/tempdir.h"
 #include "support/xsession.h"
 #include "toolkit/forms.h"
 #include "toolkit/seams.h"
@@ -51,6 +54,12 @@ inline Mirrors mirrorsOf(TColor c) {
 class EditorsTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // No settings file: the window starts black, and its close handler writes into the scratch folder.
+        scratch_ = std::make_unique<testsupport::TempDir>("editors");
+        char* cwd = getcwd(nullptr, 0);
+        previousDir_ = cwd;
+        free(cwd);
+        ASSERT_EQ(chdir(scratch_->path().c_str()), 0);
         delete Application;
         Application = new TApplication();
         ResetSeams();
@@ -75,6 +84,8 @@ protected:
         Application = new TApplication();
         FrmMain = nullptr;
         ResetSeams();
+        (void)chdir(previousDir_.c_str());
+        scratch_.reset();
     }
 
     // A new window, as after start-up, within one test.
@@ -117,6 +128,9 @@ protected:
     std::unique_ptr<testsupport::XSession> session;
 
 private:
+    std::unique_ptr<testsupport::TempDir> scratch_;
+    std::string previousDir_;
+
     template <class Control>
     void count(Control* control, TNotifyEvent Control::*event, const std::string& name) {
         TNotifyEvent bound = control->*event;

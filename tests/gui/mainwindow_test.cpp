@@ -354,9 +354,22 @@ TEST_F(MainWindowTest, PanelIsBlackWithWhiteCaptionAndOwnFont) {
     EXPECT_FALSE(panel->ParentFont());
     EXPECT_EQ(panel->BevelOuter(), bvNone);
     EXPECT_EQ(panel->BorderStyle(), bsSingleBorder);
-    GtkStyle* style = gtk_widget_get_style(panel->Widget());
-    EXPECT_EQ((std::array{style->bg[GTK_STATE_NORMAL].red, style->bg[GTK_STATE_NORMAL].green}), (std::array<guint16, 2>{0, 0}));
-    EXPECT_EQ(style->fg[GTK_STATE_NORMAL].red, 0xFFFF);
+    // What it paints: a black face with the caption in white.
+    showMainWindow();
+    GdkImage* image =
+        gdk_drawable_get_image(gtk_widget_get_window(panel->Widget()), 0, 0, panel->Width(), panel->Height());
+    ASSERT_NE(image, nullptr);
+    int black = 0, white = 0;
+    for (int y = 0; y < panel->Height(); ++y) {
+        for (int x = 0; x < panel->Width(); ++x) {
+            const guint32 pixel = gdk_image_get_pixel(image, x, y) & 0xFFFFFF;
+            black += pixel == 0x000000;
+            white += pixel == 0xFFFFFF;
+        }
+    }
+    g_object_unref(image);
+    EXPECT_GT(black, panel->Width() * panel->Height() / 2);
+    EXPECT_GT(white, 20);
 }
 
 TEST(Resources, TheUnitRegistersItsFormDescriptionAndThePickerCursor) {
