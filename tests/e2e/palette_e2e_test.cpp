@@ -95,15 +95,44 @@ protected:
         return row.count(0x000000) >= 3;
     }
 
-    void dragAndDrop(Point from, Point to, std::function<void()> whileOver = {}) {
+    // A left-button drag with real input. The program shows its drag cursor from the press to the
+    // release, so the test waits for it: input sent while the program still holds the pointer would
+    // go to the drag, not where the test points.
+    void dragAndDrop(Point from, Point to) {
+        Point park = slot(10);
         x->moveTo(from.x, from.y);
+        auto before = x->cursorImage();
+        ASSERT_TRUE(before.has_value());
         x->buttonPress(1);
+        // Over its own source a drag shows as accepted.
+        ASSERT_TRUE(ts::waitUntil([&] {
+            auto now = x->cursorImage();
+            if (!now) return false;
+            if (dragCursor) return now->sameImage(*dragCursor);
+            if (now->sameImage(*before) || now->width <= 1) return false;
+            dragCursor = now;
+            return true;
+        }, 5s)) << "no drag started" << describe(before);
         for (int step = 1; step <= 6; ++step) {
             x->moveTo(from.x + (to.x - from.x) * step / 6, from.y + (to.y - from.y) * step / 6);
         }
-        if (whileOver) whileOver();
         x->buttonRelease(1);
-        x->sync();
+        // Over slot 10 a drag would still show as accepted.
+        x->moveTo(park.x, park.y);
+        ASSERT_TRUE(ts::waitUntil([&] {
+            auto now = x->cursorImage();
+            return now && !now->sameImage(*dragCursor);
+        }, 5s)) << "the drag did not end" << describe(dragCursor);
+    }
+    std::optional<ts::CursorImage> dragCursor;
+    std::string describe(const std::optional<ts::CursorImage>& expected) {
+        auto now = x->cursorImage();
+        auto d = [](const std::optional<ts::CursorImage>& c) {
+            return c ? std::to_string(c->width) + "x" + std::to_string(c->height) + " hot " + std::to_string(c->xhot) + "," +
+                           std::to_string(c->yhot) + " '" + c->name + "' serial " + std::to_string(c->serial)
+                     : std::string("none");
+        };
+        return ": cursor " + d(now) + ", against " + d(expected);
     }
     // Types a web colour into the web box and applies it with Enter.
     void typeWebColour(const std::string& web) {
@@ -143,8 +172,7 @@ TEST_F(PaletteEndToEnd, SlotDroppedOnThePanelBecomesTheCurrentColour) {
 
 TEST_F(PaletteEndToEnd, PanelDroppedOnASlotStoresTheColourAndKeepsItsName) {
     start();
-    x->moveTo(slot(7).x, slot(7).y);
-    x->click(1);
+    dragAndDrop(slot(7), slot(7));
     ASSERT_TRUE(ts::waitUntil([&] { return outlined(7); }, 5s));
     typeWebColour("#123456");
     ASSERT_TRUE(ts::waitUntil([&] { return panelPixel() == 0x123456; }, 5s));
@@ -200,11 +228,6 @@ TEST_F(PaletteEndToEnd, DropsAnywhereButTheirTargetsChangeNothing) {
         EXPECT_EQ(panelPixel(), 0x000000u);
         for (int i = 0; i < 10; ++i) EXPECT_EQ(slotPixel(i), factory[i]) << "slot " << i + 1;
     }
-    // The last press selected slot 6; a right press on slot 2 still opens the popup: no drag is left over.
-    x->moveTo(slot(2).x, slot(2).y);
-    x->click(3);
-    EXPECT_TRUE(ts::waitUntil([&] { return outlined(2); }, 5s));
-    x->keyTap(XK_Escape);
     EXPECT_EQ(closeAndRead(), golden("factory_settings.cfg"));
 }
 
@@ -260,9 +283,13 @@ namespace {
 // The top-level window other than `main` that is viewable and holds the root point.
 std::optional<ts::Rect> popupAt(ts::XSession& x, Window main, int px, int py) {
     for (Window w : x.children(x.root())) {
-        if (w == main || !x.isViewable(w)) continue;
-        ts::Rect r = x.geometry(w);
-        if (r.contains(px + 2, py + 2)) return r;
+        try {
+            if (w == main || !x.isViewable(w)) continue;
+            ts::Rect r = x.geometry(w);
+            if (r.contains(px + 2, py + 2)) return r;
+        } catch (const std::runtime_error&) {
+            // Gone while we looked (GTK makes and drops windows of its own).
+        }
     }
     return std::nullopt;
 }
@@ -378,6 +405,7 @@ TEST_F(PaletteEndToEnd, PopupOpensAtThePointerWithRenameOnlyForSlots) {
         }
         *menu = found;
         x->keyTap(XK_Escape);
+        // The menu lets the pointer go before it leaves the screen.
         ASSERT_TRUE(ts::waitUntil([&] { return !popupAt(*x, window, at.x, at.y); }, 5s));
     }
     // Without "Set color name" the panel's popup is one item shorter.
