@@ -117,6 +117,14 @@ TEST_F(SettingsFileTest, FixtureFilesStartCloseAndStartAgain) {
              EXPECT_EQ(t.slotColour(2), "#FF4C00");
              EXPECT_EQ(t.currentColour(), "#FF0000");
          }},
+        {"slot colour shorter than a colour text", settingsDocument("Color1=\"#FF\" Color1Name=\"one\""),
+         [](MainWindowInFolder& t) {
+             ASSERT_EQ(t.errors.size(), 1u);
+             EXPECT_NE(t.errors[0].find("is an invalid integer"), std::string::npos) << t.errors[0];
+             EXPECT_EQ(t.slotColour(0), "#00FF00");
+             EXPECT_EQ(t.slotLabel(0), "");
+         },
+         {{"Color1", "#00FF00"}, {"Color1Name", ""}}, nullptr},
         {"labels with markup characters and non-ASCII letters",
          settingsDocument("Color1Name=\"#00FF00 A &amp; B &lt;C&gt; &quot;D&quot; Gr\xC3\xBCn 'e'\""),
          [](MainWindowInFolder& t) { EXPECT_EQ(t.slotLabel(0), "#00FF00 A & B <C> \"D\" Gr\xC3\xBCn 'e'"); },
