@@ -234,6 +234,10 @@ TEST_F(SettingsFileTest, AFailedCloseKeepsTheWindowOpenAndThePreviousFileByteFor
         "Color2Name=\"#FFFF00 Sunflower\" Color3Name=\"#FF6600 Pumpkin\" Color4Name=\"#FF0000 Tomato\"/>\n</CONFIG>\n";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+#if defined(__SANITIZE_ADDRESS__)
+        // The sanitizers' own checks open descriptors, so they would report faults that are not there.
+        if (c.kind == WriteFailure::NoDescriptors) continue;
+#endif
         writeFile(dir.file("tintlifter.cfg"), previous);
         start();
         FrmMain->Show();
