@@ -111,32 +111,36 @@ TPoint rootPoint(double x, double y) {
     return TPoint{static_cast<int>(x), static_cast<int>(y)};
 }
 
+// A handler that throws ends the drag first: the error dialog needs the pointer.
+template <class Fn>
+void cancellingOnError(Fn&& fn) {
+    try {
+        fn();
+    } catch (...) {
+        CancelDrag();
+        throw;
+    }
+}
+
+void dragMoved(const GdkEventMotion& event) {
+    if (!drag.source) return;
+    drag.time = event.time;
+    cancellingOnError([&] { dragTo(rootPoint(event.x_root, event.y_root)); });
+}
+
+void dragReleased(const GdkEventButton& event) {
+    if (!drag.source || event.button != 1) return;
+    drag.time = event.time;
+    cancellingOnError([&] { drop(rootPoint(event.x_root, event.y_root)); });
+}
+
 gboolean onMotion(GtkWidget*, GdkEventMotion* event, gpointer) {
-    Application->Dispatch([&] {
-        if (!drag.source) return;
-        drag.time = event->time;
-        try {
-            dragTo(rootPoint(event->x_root, event->y_root));
-        } catch (...) {
-            // The error dialog needs the pointer.
-            CancelDrag();
-            throw;
-        }
-    });
+    Application->Dispatch([&] { dragMoved(*event); });
     return TRUE;
 }
 
 gboolean onRelease(GtkWidget*, GdkEventButton* event, gpointer) {
-    Application->Dispatch([&] {
-        if (!drag.source || event->button != 1) return;
-        drag.time = event->time;
-        try {
-            drop(rootPoint(event->x_root, event->y_root));
-        } catch (...) {
-            CancelDrag();
-            throw;
-        }
-    });
+    Application->Dispatch([&] { dragReleased(*event); });
     return TRUE;
 }
 
