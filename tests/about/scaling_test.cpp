@@ -1,13 +1,23 @@
 // The About window on screens of other resolutions: this file runs on two servers (see CMakeLists).
 #include <gtest/gtest.h>
 
+#include "toolkit/screen_x11.h"
+
 #include <array>
+#include <chrono>
+#include <cstdint>
+
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
 
 #include "program.h"
 #include "support/guitest.h"
+#include "support/xsession.h"
 #include "toolkit/screen.h"
 #include "uabout/frmabout.h"
 #include "ufrmmain/frmmain.h"
+
+namespace ts = testsupport;
 
 namespace {
 
@@ -59,23 +69,47 @@ TEST_F(SCALING_SUITE, ScalesOnceAtStartUpByTheHorizontalResolution) {
     EXPECT_GE(dest.Bottom, expected->image[3] - 1);
 }
 
-TEST_F(SCALING_SUITE, ShowsCentredOverTheMainWindowAtItsScaledSize) {
+TEST_F(SCALING_SUITE, ShowsCentredOverTheMainWindowAtItsScaledSizeWithTheBadgeFillingItsBox) {
     const Expected* expected = expectedHere();
     ASSERT_NE(expected, nullptr);
+    using namespace std::chrono_literals;
     FrmMain->Show();
-    ASSERT_TRUE(testsupport::pumpUntil([] { return gtk_widget_get_mapped(FrmMain->Widget()) != 0; },
-                                       std::chrono::seconds(5)));
-    int left = 0, top = 0;
+    ASSERT_TRUE(ts::pumpUntil([] { return gtk_widget_get_mapped(FrmMain->Widget()) != 0; }, 5s));
+    ts::XSession session(ts::guiServer()->display());
+    ts::Rect shown;
+    ts::Image badge;
+    const TRect dest = FrmAbout->Image1->DestRect();
+    const GdkColor bg = gtk_widget_get_style(FrmMain->Widget())->bg[GTK_STATE_NORMAL];
+    const std::uint32_t background = (bg.red >> 8) << 16 | (bg.green >> 8) << 8 | (bg.blue >> 8);
+    // Drawn across the middle row and down the middle column of the box, and no further.
+    auto drawnExtent = [&](int& across, int& down) {
+        across = down = 0;
+        for (int x = 0; x < badge.width; ++x) across += badge.at(x, badge.height / 2) != background;
+        for (int y = 0; y < badge.height; ++y) down += badge.at(badge.width / 2, y) != background;
+    };
+    int across = 0, down = 0;
+    // The real show of a modal run, looked at and closed from inside it.
     Seams().ShowModal = [&](TForm& form) {
         form.Show();
-        left = form.Left();
-        top = form.Top();
+        const Window w = GDK_WINDOW_XID(gtk_widget_get_window(form.Widget()));
+        const TPoint origin{0, 0};
+        ts::pumpUntil(
+            [&] {
+                shown = session.geometry(w);
+                const TPoint at = FrmAbout->Image1->ClientToScreen(origin);
+                badge = session.grab(ts::Rect{at.X, at.Y, FrmAbout->Image1->Width(), FrmAbout->Image1->Height()});
+                drawnExtent(across, down);
+                return across == dest.Right && down == dest.Bottom;
+            },
+            5s);
         form.Hide();
         return mrCancel;
     };
     FrmMain->MnuAbout->Click();
-    EXPECT_EQ(left, FrmMain->Left() + expected->centreX);
-    EXPECT_EQ(top, FrmMain->Top() + expected->centreY);
+    EXPECT_EQ(shown, (ts::Rect{FrmMain->Left() + expected->centreX, FrmMain->Top() + expected->centreY,
+                               expected->window[2], expected->window[3]}));
+    EXPECT_EQ(across, expected->image[2]) << "the badge is not drawn across its box";
+    EXPECT_EQ(down, dest.Bottom);
 }
 
 }  // namespace
