@@ -3,6 +3,7 @@
 #include <array>
 #include <chrono>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -169,15 +170,22 @@ TEST_F(About, MemoHoldsTheSixteenLinesOfTheAboutText) {
 }
 
 // Closes the About window with its close box once it is on the screen, noting where it stood.
+// The place counts once the server shows the window and two looks in a row agree on it.
 struct CloseBoxWhenShown {
     ts::XSession* session;
     ts::Rect seen;
     TPoint bounds;
     bool closed = false;
+    std::optional<ts::Rect> last;
     static gboolean poll(gpointer self) {
         auto* c = static_cast<CloseBoxWhenShown*>(self);
         if (!FrmAbout->Modal() || !gtk_widget_get_mapped(FrmAbout->Widget())) return TRUE;
-        c->seen = c->session->geometry(xWindowOf(FrmAbout));
+        if (!c->session->isViewable(xWindowOf(FrmAbout))) return TRUE;
+        const ts::Rect now = c->session->geometry(xWindowOf(FrmAbout));
+        const bool settled = c->last && *c->last == now;
+        c->last = now;
+        if (!settled) return TRUE;
+        c->seen = now;
         c->bounds = TPoint{FrmAbout->Left(), FrmAbout->Top()};
         c->session->closeWindow(xWindowOf(FrmAbout));
         c->closed = true;
@@ -197,7 +205,7 @@ TEST_F(About, ShowsModallyCentredOverTheMovedMainWindowAsOftenAsAsked) {
         XMoveWindow(session->display(), xWindowOf(FrmMain), p.x, p.y);
         session->sync();
         ASSERT_TRUE(ts::pumpUntil([&] { return FrmMain->Left() == p.x && FrmMain->Top() == p.y; }, 5s));
-        CloseBoxWhenShown closer{session.get(), {}, {}};
+        CloseBoxWhenShown closer{session.get(), {}, {}, false, {}};
         guint source = g_timeout_add(5, CloseBoxWhenShown::poll, &closer);
         FrmMain->MnuAbout->Click();
         if (!closer.closed) g_source_remove(source);

@@ -65,11 +65,12 @@ FakeBrowser::FakeBrowser() {
     fs::create_directories(dir_.file("bin"));
     fs::create_directories(dir_.file("starts"));
     const std::string script = dir_.file("bin/xdg-open");
-    // Written aside and renamed, so a start's file is complete whenever it can be seen.
+    // Written aside and renamed, so a start's file is complete whenever it can be seen. The shell
+    // never forks (a builtin, then exec), so one start is one process running the script.
     std::ofstream(script) << "#!/bin/sh\n"
                           << "out=" << dir_.file("starts") << "/$$\n"
-                          << "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$out.tmp\"\n"
-                          << "/bin/mv \"$out.tmp\" \"$out\"\n";
+                          << "printf '%s\\n' \"$@\" > \"$out.tmp\"\n"
+                          << "exec /bin/mv \"$out.tmp\" \"$out\"\n";
     fs::permissions(script, fs::perms::owner_all);
     const char* path = std::getenv("PATH");
     oldPath_ = path ? path : "";
@@ -96,13 +97,14 @@ std::vector<std::string> FakeBrowser::Starts() const {
 
 int FakeBrowser::Launched() const {
     std::set<std::string> pids;
-    for (const auto& entry : fs::directory_iterator(dir_.file("starts"))) pids.insert(entry.path().stem().string());
+    // Running ones first: one that ends between the two looks has written its file by then.
     const std::string script = dir_.file("bin/xdg-open");
     for (const auto& entry : fs::directory_iterator("/proc")) {
         std::ifstream in(entry.path() / "cmdline");
         const std::string command{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
         if (command.find(script) != std::string::npos) pids.insert(entry.path().filename().string());
     }
+    for (const auto& entry : fs::directory_iterator(dir_.file("starts"))) pids.insert(entry.path().stem().string());
     return static_cast<int>(pids.size());
 }
 
