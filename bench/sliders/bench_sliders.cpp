@@ -2,7 +2,9 @@
 // caption colour, both text boxes) and the repaint it causes, down to the X server having drawn it.
 // Each change moves TrackRed to a new position, either through its GTK adjustment as a drag does or
 // through Position as the program does; then the pending expose events are processed and the
-// connection is synced. Runs on an Xvfb of its own; prints the median, 90th percentile and maximum.
+// connection is synced. Runs on an Xvfb of its own; prints the median, 90th percentile and maximum
+// of the wall time, and the median of this process's CPU time (which other load on the machine
+// does not inflate; the server's own work is not in it).
 //
 //   bench_sliders [--changes N] [--parts]   (default 10000 changes; --parts also times each piece alone)
 #include <gdk/gdkx.h>
@@ -29,13 +31,19 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 struct Stats {
-    double median, p90, max;
+    double median, p90, max, cpu;
 };
 
-Stats stats(std::vector<double> v) {
+double median(std::vector<double>& v) {
     std::sort(v.begin(), v.end());
     const std::size_t n = v.size();
-    return {n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2, v[std::min(n - 1, n * 9 / 10)], v.back()};
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+double cpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
 void pump() {
@@ -49,19 +57,28 @@ int positionAt(int i) {
 }
 
 // Times `changes` slider moves made by `move`, each followed by the repaint of what it changed.
-std::vector<double> measure(int changes, const std::function<void(int)>& move) {
+Stats measure(int changes, const std::function<void(int)>& move) {
     Display* display = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
-    std::vector<double> ms;
-    ms.reserve(static_cast<std::size_t>(changes));
+    std::vector<double> wall, cpu;
+    wall.reserve(static_cast<std::size_t>(changes));
+    cpu.reserve(static_cast<std::size_t>(changes));
     for (int i = 0; i < changes; ++i) {
+        const double cpuStart = cpuMs();
         const auto start = Clock::now();
         move(positionAt(i));
         gdk_window_process_all_updates();
         XSync(display, False);
         pump();
-        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        wall.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        cpu.push_back(cpuMs() - cpuStart);
     }
-    return ms;
+    const double wallMedian = median(wall);  // sorts
+    return {wallMedian, wall[std::min(wall.size() - 1, wall.size() * 9 / 10)], wall.back(), median(cpu)};
+}
+
+void print(const char* name, const Stats& s, const std::string& note = "") {
+    std::printf("  %-30s median %.4f ms  p90 %.4f ms  max %.3f ms  cpu %.4f ms%s\n", name, s.median, s.p90, s.max,
+                s.cpu, note.c_str());
 }
 
 }  // namespace
@@ -129,14 +146,9 @@ int main(int argc, char** argv) {
         {"TxtDec.Text", [&](int p) { f->TxtDec->SetText(std::to_string(p)); }},
     };
     std::printf("bench_sliders: %d changes per line, each followed by its repaint and an XSync\n", changes);
-    const Stats floor = stats(measure(changes, [](int) {}));
-    std::printf("  %-30s median %.4f ms  p90 %.4f ms  max %.3f ms\n", "floor (no change, round trip)", floor.median,
-                floor.p90, floor.max);
+    print("floor (no change, round trip)", measure(changes, [](int) {}));
     if (parts) {
-        for (const Mode& piece : pieces) {
-            const Stats s = stats(measure(changes, piece.move));
-            std::printf("  %-30s median %.4f ms  p90 %.4f ms  max %.3f ms\n", piece.name, s.median, s.p90, s.max);
-        }
+        for (const Mode& piece : pieces) print(piece.name, measure(changes, piece.move));
         f->CurrentColourUpdate(clBlack);
     }
 
@@ -147,11 +159,10 @@ int main(int argc, char** argv) {
     bool ok = true;
     for (const Mode& mode : modes) {
         handlerRuns = 0;
-        const Stats s = stats(measure(changes, mode.move));
+        const Stats s = measure(changes, mode.move);
         const bool consistent = handlerRuns == changes && f->SpinRed->Value() == track->Position() &&
                                 f->TxtWeb->Text() == TColorToWeb(f->PanelColor->Color());
-        std::printf("  %-30s median %.4f ms  p90 %.4f ms  max %.3f ms  (handler runs %d)%s\n", mode.name, s.median,
-                    s.p90, s.max, handlerRuns, consistent ? "" : "  MIRRORS OUT OF STEP");
+        print(mode.name, s, "  (handler runs " + std::to_string(handlerRuns) + ")" + (consistent ? "" : "  MIRRORS OUT OF STEP"));
         ok = ok && consistent && s.median < 0.2;
     }
     std::printf("requirement: median under 0.2 ms per change: %s\n", ok ? "met" : "NOT MET");

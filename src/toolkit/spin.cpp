@@ -56,16 +56,22 @@ void TSpinEdit::SetValue(int value) {
     show(value_);
 }
 
-// Shows `value` without the box reporting it as the user's change.
+// Shows `value` without the box reporting it as the user's change. Only the number is redrawn: the
+// spin button would repaint its whole self and its arrows for every value, and its arrows change
+// only where they grey out, at a bound.
 void TSpinEdit::show(int value) {
     GtkWidget* spin = Widget();
-    g_signal_handler_block(spin, valueHandler_);
+    GtkAdjustment* adjustment = gtk_spin_button_get_adjustment(GTK_SPIN_BUTTON(spin));
+    const int before = static_cast<int>(gtk_adjustment_get_value(adjustment));
+    g_signal_handlers_block_matched(adjustment, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, spin);
+    gtk_adjustment_set_value(adjustment, value);
+    g_signal_handlers_unblock_matched(adjustment, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, spin);
     g_signal_handler_block(spin, textHandler_);
-    gtk_spin_button_set_value(GTK_SPIN_BUTTON(spin), value);
-    std::string text = std::to_string(value);
+    const std::string text = std::to_string(value);
     if (text != gtk_entry_get_text(GTK_ENTRY(spin))) gtk_entry_set_text(GTK_ENTRY(spin), text.c_str());
     g_signal_handler_unblock(spin, textHandler_);
-    g_signal_handler_unblock(spin, valueHandler_);
+    auto atBound = [&](int v) { return v <= minValue_ || v >= maxValue_; };
+    if (atBound(before) || atBound(value)) gtk_widget_queue_draw(spin);
 }
 
 void TSpinEdit::SetMinValue(int value) {
