@@ -50,6 +50,9 @@ protected:
         server = std::make_unique<ts::XvfbServer>(ts::XvfbOptions{1280, 1024, 24, 96, 96});
         x = std::make_unique<ts::XSession>(server->display());
         x->setRootBackground(0x336699);
+        x->moveTo(5, 5);
+        rootCursor = x->cursorImage();
+        ASSERT_TRUE(rootCursor.has_value());
     }
     void start(const std::string& settings = "") {
         if (!settings.empty()) std::ofstream(dir.file("tintlifter.cfg"), std::ios::binary) << settings;
@@ -109,7 +112,8 @@ protected:
             auto now = x->cursorImage();
             if (!now) return false;
             if (dragCursor) return now->sameImage(*dragCursor);
-            if (now->sameImage(*before) || now->width <= 1) return false;
+            // Not what was there, not the desktop's, not the blank one a text box shows while typing.
+            if (now->sameImage(*before) || now->sameImage(*rootCursor) || now->width <= 1) return false;
             dragCursor = now;
             return true;
         }, 5s)) << "no drag started" << describe(before);
@@ -125,6 +129,7 @@ protected:
         }, 5s)) << "the drag did not end" << describe(dragCursor);
     }
     std::optional<ts::CursorImage> dragCursor;
+    std::optional<ts::CursorImage> rootCursor;
     std::string describe(const std::optional<ts::CursorImage>& expected) {
         auto now = x->cursorImage();
         auto d = [](const std::optional<ts::CursorImage>& c) {
