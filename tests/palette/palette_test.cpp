@@ -253,3 +253,41 @@ TEST_F(SlotTest, SlotsDrawTheirColourAndTheDottedOutline) {
     EXPECT_LT(dark, slot->Width() - 8);        // with gaps between them
     EXPECT_EQ(dotted.at(12, 12), 0x0000FF);
 }
+
+namespace {
+
+// The text of the tooltip window GTK shows, or nullopt while none is on the screen.
+std::optional<std::string> shownTooltip() {
+    std::optional<std::string> text;
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* w = windows; w; w = w->next) {
+        auto* widget = GTK_WIDGET(w->data);
+        const gchar* name = gtk_widget_get_name(widget);
+        if (!name || std::string(name) != "gtk-tooltip" || !gtk_widget_get_mapped(widget)) continue;
+        std::vector<GtkWidget*> stack{widget};
+        while (!stack.empty()) {
+            GtkWidget* top = stack.back();
+            stack.pop_back();
+            if (GTK_IS_LABEL(top) && gtk_widget_get_visible(top)) text = gtk_label_get_text(GTK_LABEL(top));
+            if (GTK_IS_CONTAINER(top)) {
+                GList* children = gtk_container_get_children(GTK_CONTAINER(top));
+                for (GList* c = children; c; c = c->next) stack.push_back(GTK_WIDGET(c->data));
+                g_list_free(children);
+            }
+        }
+    }
+    g_list_free(windows);
+    return text;
+}
+
+}  // namespace
+
+TEST_F(SlotTest, HoveringASlotShowsItsLabelAsTooltip) {
+    g_object_set(gtk_settings_get_default(), "gtk-tooltip-timeout", 20, nullptr);
+    FrmMain->Color3->SetHint("#FF6600 Grün & <b>Orange</b>");
+    TPoint p = middleOf(FrmMain->Color3);
+    moveTo(TPoint{p.X - 3, p.Y});
+    moveTo(p);
+    ASSERT_TRUE(ts::pumpUntil([] { return shownTooltip().has_value(); }, 5s));
+    EXPECT_EQ(shownTooltip(), "#FF6600 Grün & <b>Orange</b>");  // plain text, not markup
+}
