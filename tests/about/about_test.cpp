@@ -326,3 +326,37 @@ TEST_F(About, BadgeShowsItsPictureOverTheWindowBackground) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ImageGraphic, LandsWhereItsStretchRulesPutIt) {
+    RegisterAboutUnit();
+    GdkPixbuf* badge = LoadPicture("badge");  // 88 x 31
+    struct Case {
+        const char* what;
+        bool stretch, proportional;
+        int boxWidth, boxHeight;
+        int right, bottom;
+    } cases[] = {
+        {"own size", false, false, 110, 39, 88, 31},
+        {"own size, cut by a small box", false, false, 40, 20, 88, 31},
+        {"stretched", true, false, 110, 39, 110, 39},
+        {"stretched in shape, width binds", true, true, 110, 39, 110, 38},
+        {"stretched in shape, height binds", true, true, 200, 31, 88, 31},
+        {"stretched in shape, shrunk", true, true, 44, 40, 44, 15},
+        {"in shape only shrinks", false, true, 176, 62, 88, 31},
+        {"in shape, too large: shrunk", false, true, 44, 40, 44, 15},
+    };
+    for (const Case& c : cases) {
+        TImage image(nullptr);
+        image.SetBounds(0, 0, c.boxWidth, c.boxHeight);
+        image.SetGraphic(badge);
+        image.SetStretch(c.stretch);
+        image.SetProportional(c.proportional);
+        const TRect dest = image.DestRect();
+        EXPECT_EQ((std::array{dest.Left, dest.Top, dest.Right, dest.Bottom}), (std::array{0, 0, c.right, c.bottom}))
+            << c.what;
+    }
+}
+
+}  // namespace
