@@ -106,7 +106,7 @@ TEST_F(EditorsTest, SpinBoxArrowClickedMovesTheChannelEverywhereAndStopsAtItsBou
     }
 }
 
-TEST_F(EditorsTest, SpinBoxUpKeyAndWheelEachRunTheirHandlerOncePerChange) {
+TEST_F(EditorsTest, UpKeyAndWheelRunTheChannelHandlerOncePerChange) {
     TSpinEdit* green = FrmMain->SpinGreen;
     focusOn(green);
     session->keyTap(XK_Up);
@@ -121,6 +121,19 @@ TEST_F(EditorsTest, SpinBoxUpKeyAndWheelEachRunTheirHandlerOncePerChange) {
     settle();
     EXPECT_EQ(mirrors(), mirrorsOf(MyRGBToColor(0, 3, 0)));
     EXPECT_EQ(runs, (std::map<std::string, int>{{"SpinGreenChange", 3}, {"TrackGreenChange", 3}}));
+
+    // The wheel over a slider: one handler run for each position it reports, the spin box following.
+    TTrackBar* blue = FrmMain->TrackBlue;
+    const TPoint knob = at(blue, blue->Width() / 2, blue->Height() / 2);
+    session->moveTo(knob.X, knob.Y);
+    session->click(5);  // wheel down
+    session->click(5);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return runsOf("TrackBlueChange") == 2; }, 5s));
+    settle();
+    EXPECT_GT(blue->Position(), 1);
+    EXPECT_EQ(mirrors(), mirrorsOf(MyRGBToColor(0, 3, blue->Position())));
+    EXPECT_EQ(runsOf("TrackBlueChange"), 2);
+    EXPECT_EQ(runsOf("SpinBlueChange"), 0);
 }
 
 TEST_F(EditorsTest, NumberTypedIntoASpinBoxTakesEffectPerKeystrokeAndStopsAtTheBound) {
