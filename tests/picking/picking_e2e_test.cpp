@@ -1,5 +1,6 @@
 // A pick in the real program: "Sniff" clicked with the real pointer, the preview read back from the
 // screen, the colour taken by a real button release and seen in the panel.
+#include <stdexcept>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -65,9 +66,14 @@ protected:
     std::uint32_t client(int x, int y) { return session->pixel(area.x + x, area.y + menuBar + y); }
     // The full-screen window of a pick, if one is up.
     std::optional<Window> picker() {
-        for (Window w : session->children(session->root()))
-            if (w != painted && session->isViewable(w) && session->geometry(w) == ts::Rect{0, 0, kWidth, kHeight})
-                return w;
+        for (Window w : session->children(session->root())) {
+            try {
+                if (w != painted && session->isViewable(w) && session->geometry(w) == ts::Rect{0, 0, kWidth, kHeight})
+                    return w;
+            } catch (const std::runtime_error&) {
+                // GTK made and dropped a window of its own while we looked.
+            }
+        }
         return std::nullopt;
     }
 
