@@ -249,3 +249,25 @@ TEST_F(EditorsTest, CurrentColourUpdateRunsTheSliderHandlersOfChangedChannelsOnl
     FrmMain->CurrentColourUpdate(clWhite);
     EXPECT_EQ(FrmMain->PanelColor->Font().Color(), clBlack);
 }
+
+TEST_F(EditorsTest, SpinBoxSetFromCodeShowsWhatAFullRedrawShows) {
+    // Set from code, the box redraws only its number, and its arrows only where they grey out.
+    TSpinEdit* red = FrmMain->SpinRed;
+    const TPoint corner = at(red, 0, 0);
+    auto shot = [&] {
+        settle();
+        return session->grab({corner.X, corner.Y, red->Width(), red->Height()}).pixels;
+    };
+    struct Case {
+        int from, to;
+    };
+    for (const Case c : {Case{254, 255}, Case{255, 254}, Case{1, 0}, Case{0, 1}, Case{100, 101}, Case{0, 255}}) {
+        red->SetValue(c.from);
+        gtk_widget_queue_draw(red->Widget());
+        shot();
+        red->SetValue(c.to);
+        const auto shown = shot();
+        gtk_widget_queue_draw(red->Widget());
+        EXPECT_EQ(shown, shot()) << c.from << " to " << c.to;
+    }
+}
