@@ -266,8 +266,8 @@ TEST_F(EditorsTest, SpinBoxSetFromCodeShowsWhatAFullRedrawShows) {
         gtk_widget_queue_draw(red->Widget());
         shot();
         red->SetValue(c.to);
-        const auto shown = shot();
+        const auto drawn = shot();
         gtk_widget_queue_draw(red->Widget());
-        EXPECT_EQ(shown, shot()) << c.from << " to " << c.to;
+        EXPECT_EQ(drawn, shot()) << c.from << " to " << c.to;
     }
 }
