@@ -51,9 +51,11 @@ std::string ColorPaletteText(const TStrings& customColors) {
 }
 
 std::optional<TColor> RunColorDialog(const TColorDialog& dialog) {
-    // The colour selection reads its palette from this setting when it is made.
+    // The colour selection reads its palette from this setting when it is made; its class installs it.
+    gpointer selectionClass = g_type_class_ref(GTK_TYPE_COLOR_SELECTION);
     g_object_set(gtk_settings_get_default(), "gtk-color-palette", ColorPaletteText(dialog.CustomColors()).c_str(),
                  nullptr);
+    g_type_class_unref(selectionClass);
 
     GtkWidget* window = gtk_color_selection_dialog_new(dialog.Title().c_str());
     GtkWidget* help = nullptr;

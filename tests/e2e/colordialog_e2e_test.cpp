@@ -46,6 +46,7 @@ protected:
         auto status = program->waitExit(10s);
         ASSERT_TRUE(status.has_value());
         EXPECT_EQ(status->code, 0);
+        EXPECT_EQ(ts::readFile(dir.file("stderr")), "");
     }
     std::uint32_t panel() { return session.pixel(area.x + kPanelX, top + kPanelY); }
     // Clicks "Pick Color" and waits for the dialog to be drawn.
