@@ -66,6 +66,9 @@ Stats measure(int changes, const std::function<void(int)>& move) {
         const double cpuStart = cpuMs();
         const auto start = Clock::now();
         move(positionAt(i));
+        // The loop's own order first: the entries' layout idles, then GDK's redraw; then anything
+        // still invalid, and the server's answer once it has drawn it all.
+        pump();
         gdk_window_process_all_updates();
         XSync(display, False);
         pump();
