@@ -109,7 +109,7 @@ TEST_F(ColourDialogProgram, CancelOrEscapeLeavesTheCurrentColour) {
     for (unsigned modifiers : {unsigned{ts::Alt}, 0u}) {
         const ts::Rect d = openDialog();
         // The dialog opens on the current colour: its sample (former | chosen), left of the palette, is black.
-        EXPECT_GT(sample(d, 0x000000), 2000) << "opened on another colour";
+        EXPECT_TRUE(ts::waitUntil([&] { return sample(d, 0x000000) > 2000; }, 5s)) << "opened on another colour";
         auto red = swatch(d, 0xFF0000);
         ASSERT_TRUE(red.has_value());
         session.moveTo(red->first, red->second);
@@ -119,7 +119,7 @@ TEST_F(ColourDialogProgram, CancelOrEscapeLeavesTheCurrentColour) {
         ASSERT_TRUE(ts::waitUntil([&] { return dialogGone(); }, 10s));
     }
     const ts::Rect d = openDialog();
-    EXPECT_GT(sample(d, 0x000000), 2000);
+    EXPECT_TRUE(ts::waitUntil([&] { return sample(d, 0x000000) > 2000; }, 5s));
     session.keyTap(XK_Escape);
     ASSERT_TRUE(ts::waitUntil([&] { return dialogGone(); }, 10s));
     EXPECT_TRUE(ts::waitUntil([&] { return panel() == 0x000000; }, 5s)) << std::hex << panel();
