@@ -206,10 +206,6 @@ void TControl::SetCursor(TCursor cursor) {
 void TControl::ApplyCursor() {
     GdkWindow* window = eventWidget_ ? gtk_widget_get_window(eventWidget_) : nullptr;
     if (!window) return;
-    if (cursor_ > 0) {
-        gdk_window_set_cursor(window, Screen ? Screen->Cursors(cursor_) : nullptr);
-        return;
-    }
     // indexes above 0 are the program's own cursors, held by the screen's table
     if (cursor_ > 0) {
         gdk_window_set_cursor(window, Screen ? Screen->Cursors(cursor_) : nullptr);

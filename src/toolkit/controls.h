@@ -62,7 +62,6 @@ public:
     void SetHeight(int value) { SetBounds(left_, top_, width_, value); }
     // Moves and resizes the widget at once.
     virtual void SetBounds(int left, int top, int width, int height);
-    TRect BoundsRect() const { return Rect(left_, top_, left_ + width_, top_ + height_); }
     virtual int ClientWidth() const { return width_; }
     virtual int ClientHeight() const { return height_; }
 
@@ -126,7 +125,6 @@ public:
 protected:
     // Takes ownership of `widget` (the outermost one) and listens to the mouse on `eventWidget`.
     void SetWidget(GtkWidget* widget, GtkWidget* eventWidget = nullptr);
-    GtkWidget* EventWidget() const { return eventWidget_; }
     // The widget that takes Color and Font; the outer widget unless a control says otherwise.
     virtual GtkWidget* ColorWidget() const { return widget_; }
     virtual GtkWidget* FontWidget() const { return widget_; }

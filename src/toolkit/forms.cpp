@@ -150,10 +150,6 @@ void TForm::ApplyBounds() {
     gtk_widget_queue_resize(client_);
 }
 
-void TForm::ApplyColor() {
-    TControl::ApplyColor();
-}
-
 void TForm::SetMenu(TMainMenu* menu) {
     if (menu == menu_) return;
     int client = clientHeight_;
@@ -254,10 +250,6 @@ void TForm::ApplyVisible() {
     }
     gtk_widget_show(Widget());
     if (OnShow) OnShow(this);
-}
-
-void TForm::BringToFront() {
-    gtk_window_present(WindowWidget());
 }
 
 TModalResult TForm::ShowModal() {

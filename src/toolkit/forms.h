@@ -97,7 +97,6 @@ public:
     // Asks the window to close: OnClose, then hide, free, or end the application for the main form.
     void Close();
     void Release();
-    void BringToFront();
 
     // The native window, created now if it does not exist yet.
     void HandleNeeded();
@@ -131,7 +130,6 @@ protected:
     void InitForm(const TFormClass& formClass);
     void ApplyVisible() override;
     void ApplyBounds() override;
-    void ApplyColor() override;
     GtkWidget* ColorWidget() const override { return client_; }
 
 private:

@@ -39,8 +39,6 @@ public:
     TNotifyEvent OnClick;
 
     GtkWidget* Widget() const { return widget_; }
-    // The GTK menu of the children; nullptr while there are none.
-    GtkWidget* Submenu() const { return submenu_; }
 
     void SetProperty(const std::string& name, const TPropValue& value) override;
     void SetEvent(const std::string& name, const TEventHandler& handler) override;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <memory>
 #include <vector>
 
 #include "toolkit/classes.h"
@@ -58,14 +57,6 @@ const TResource* FindResource(const std::string& name, const std::string& type) 
 const TResource& GetResource(const std::string& name, const std::string& type) {
     if (const TResource* r = FindResource(name, type)) return *r;
     throw EResNotFound("Resource \"" + name + "\" not found");
-}
-
-int ResourceCount() {
-    return static_cast<int>(resourceList().size());
-}
-
-const TResource& Resources(int index) {
-    return resourceList().at(static_cast<std::size_t>(index));
 }
 
 void RegisterPicture(const std::string& name, const unsigned char* data, std::size_t size) {

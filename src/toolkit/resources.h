@@ -29,8 +29,6 @@ void RegisterResource(const std::string& name, const std::string& type, const un
 const TResource* FindResource(const std::string& name, const std::string& type);
 // Throws EResNotFound "Resource \"<name>\" not found".
 const TResource& GetResource(const std::string& name, const std::string& type);
-int ResourceCount();
-const TResource& Resources(int index);
 
 // Pictures (PNG) by name, such as "MAINICON" or "glyph_quit".
 void RegisterPicture(const std::string& name, const unsigned char* data, std::size_t size);

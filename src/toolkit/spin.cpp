@@ -76,17 +76,15 @@ void TSpinEdit::show(int value) {
 
 void TSpinEdit::SetMinValue(int value) {
     minValue_ = value;
-    GtkAdjustment* adjustment = gtk_spin_button_get_adjustment(GTK_SPIN_BUTTON(Widget()));
-    g_signal_handler_block(Widget(), valueHandler_);
-    gtk_spin_button_set_range(GTK_SPIN_BUTTON(Widget()), minValue_, std::max(minValue_, maxValue_));
-    g_signal_handler_unblock(Widget(), valueHandler_);
-    (void)adjustment;
-    value_ = clamp(value_);
-    show(value_);
+    applyRange();
 }
 
 void TSpinEdit::SetMaxValue(int value) {
     maxValue_ = value;
+    applyRange();
+}
+
+void TSpinEdit::applyRange() {
     g_signal_handler_block(Widget(), valueHandler_);
     gtk_spin_button_set_range(GTK_SPIN_BUTTON(Widget()), minValue_, std::max(minValue_, maxValue_));
     g_signal_handler_unblock(Widget(), valueHandler_);

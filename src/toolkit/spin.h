@@ -28,6 +28,7 @@ public:
 
 private:
     void show(int value);
+    void applyRange();
     void userChanged(int value);
     int clamp(int value) const;
 

@@ -64,10 +64,6 @@ void TLabel::SetTransparent(bool value) {
     ApplyColor();
 }
 
-void TLabel::ApplyColor() {
-    TControl::ApplyColor();
-}
-
 void TLabel::SetProperty(const std::string& name, const TPropValue& value) {
     if (name == "Caption") {
         SetCaption(value.AsString());

@@ -27,7 +27,6 @@ public:
 
 protected:
     GtkWidget* FontWidget() const override { return label_; }
-    void ApplyColor() override;
 
 private:
     void fitText();
