@@ -64,6 +64,10 @@ const std::vector<std::string>& TPropValue::AsStrings() const {
     return items;
 }
 
+void CheckListIndex(int index, int count) {
+    if (index < 0 || index >= count) throw EListError("List index (" + std::to_string(index) + ") out of bounds");
+}
+
 TComponent::TComponent(TComponent* AOwner) : owner_(AOwner) {
     if (owner_) owner_->insertComponent(this);
 }
@@ -83,9 +87,7 @@ void TComponent::DestroyComponents() {
 }
 
 TComponent* TComponent::Components(int index) const {
-    if (index < 0 || index >= ComponentCount()) {
-        throw EListError("List index (" + std::to_string(index) + ") out of bounds");
-    }
+    CheckListIndex(index, ComponentCount());
     return components_[static_cast<std::size_t>(index)];
 }
 
@@ -122,9 +124,7 @@ void TComponent::removeComponent(TComponent* component) {
 }
 
 const std::string& TStrings::Strings(int index) const {
-    if (index < 0 || index >= Count()) {
-        throw EListError("List index (" + std::to_string(index) + ") out of bounds");
-    }
+    CheckListIndex(index, Count());
     return items_[static_cast<std::size_t>(index)];
 }
 

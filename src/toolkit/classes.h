@@ -98,6 +98,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Throws EListError "List index (%d) out of bounds" unless 0 <= index < count.
+void CheckListIndex(int index, int count);
+
 // One property value of a form description.
 struct TPropValue {
     enum class Kind { Integer, String, Identifier, Set, List };

@@ -126,9 +126,7 @@ void TMenuItem::SetDefault(bool value) {
 }
 
 TMenuItem* TMenuItem::Items(int index) const {
-    if (index < 0 || index >= Count()) {
-        throw EListError("List index (" + std::to_string(index) + ") out of bounds");
-    }
+    CheckListIndex(index, Count());
     return items_[static_cast<std::size_t>(index)];
 }
 
@@ -209,9 +207,7 @@ TMenu::~TMenu() {
 }
 
 TMenuItem* TMenu::Items(int index) const {
-    if (index < 0 || index >= Count()) {
-        throw EListError("List index (" + std::to_string(index) + ") out of bounds");
-    }
+    CheckListIndex(index, Count());
     return items_[static_cast<std::size_t>(index)];
 }
 

@@ -25,9 +25,7 @@ TWinControl::~TWinControl() {
 }
 
 TControl* TWinControl::Controls(int index) const {
-    if (index < 0 || index >= ControlCount()) {
-        throw EListError("List index (" + std::to_string(index) + ") out of bounds");
-    }
+    CheckListIndex(index, ControlCount());
     return controls_[static_cast<std::size_t>(index)];
 }
 
