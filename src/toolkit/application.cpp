@@ -38,6 +38,10 @@ void TApplication::formCreated(TForm* form) {
     form->HandleNeeded();
 }
 
+GtkWindow* TApplication::DialogParent() const {
+    return mainForm_ && mainForm_->Visible() ? mainForm_->WindowWidget() : nullptr;
+}
+
 void TApplication::Run() {
     if (mainForm_) mainForm_->Show();
     while (!terminated_) HandleMessage();

@@ -64,9 +64,7 @@ std::optional<TColor> RunColorDialog(const TColorDialog& dialog) {
         gtk_widget_hide(help);
         g_object_unref(help);
     }
-    if (TForm* main = Application->MainForm(); main && main->Visible()) {
-        gtk_window_set_transient_for(GTK_WINDOW(window), main->WindowWidget());
-    }
+    if (GtkWindow* parent = Application->DialogParent()) gtk_window_set_transient_for(GTK_WINDOW(window), parent);
     gtk_window_set_modal(GTK_WINDOW(window), TRUE);
 
     GtkColorSelection* selection =

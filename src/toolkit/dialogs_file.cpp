@@ -68,8 +68,7 @@ bool TOpenDialog::Execute() {
 }
 
 std::optional<std::string> RunFileDialog(const TOpenDialog& dialog) {
-    GtkWindow* parent = nullptr;
-    if (TForm* main = Application->MainForm(); main && main->Visible()) parent = main->WindowWidget();
+    GtkWindow* parent = Application->DialogParent();
     const bool save = dialog.IsSaveDialog();
     GtkWidget* widget = gtk_file_chooser_dialog_new(
         dialog.Title().c_str(), parent, save ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN,

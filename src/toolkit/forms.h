@@ -183,6 +183,8 @@ public:
         formCreated(reference);
     }
     TForm* MainForm() const { return mainForm_; }
+    // What the dialogs stand over: the main form's window while it is shown, else nullptr.
+    GtkWindow* DialogParent() const;
     // Shows the main form and dispatches events until Terminate.
     void Run();
     void Terminate();

@@ -10,8 +10,7 @@ std::string InputBox(const std::string& title, const std::string& prompt, const 
 }
 
 std::string RunInputBox(const std::string& title, const std::string& prompt, const std::string& defaultText) {
-    GtkWindow* parent = nullptr;
-    if (TForm* main = Application->MainForm(); main && main->Visible()) parent = main->WindowWidget();
+    GtkWindow* parent = Application->DialogParent();
     GtkWidget* dialog = gtk_dialog_new_with_buttons(title.c_str(), parent,
                                                     static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_NO_SEPARATOR),
                                                     GTK_STOCK_CANCEL, GTK_RESPONSE_CANCEL, GTK_STOCK_OK,

@@ -20,8 +20,7 @@ void deleteTick(gpointer tick) {
 }
 
 bool realErrorDialog(const std::string& caption, const std::string& text) {
-    GtkWindow* parent = nullptr;
-    if (TForm* main = Application->MainForm(); main && main->Visible()) parent = main->WindowWidget();
+    GtkWindow* parent = Application->DialogParent();
     GtkWidget* dialog = gtk_message_dialog_new(parent, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_OK_CANCEL,
                                                "%s", text.c_str());
     gtk_window_set_title(GTK_WINDOW(dialog), caption.c_str());
