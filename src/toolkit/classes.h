@@ -1,10 +1,12 @@
 #pragma once
 // Components, ownership, event types and the values a form description gives to properties.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -116,6 +118,15 @@ struct TPropValue {
     TColor AsColor() const;  // an integer or a colour name such as clBlack
     const std::vector<std::string>& AsSet() const;
     const std::vector<std::string>& AsStrings() const;
+    // The value an identifier stands for in `names`; another identifier fails as "<what> <identifier>".
+    template <class E, std::size_t N>
+    E AsEnum(const std::pair<const char*, E> (&names)[N], const std::string& what) const {
+        const std::string& ident = AsIdentifier();
+        for (const auto& [name, value] : names) {
+            if (ident == name) return value;
+        }
+        throw EComponentError(what + " " + ident);
+    }
 };
 
 // Takes `handler` into `target` when it has the event's signature; otherwise fails loudly.

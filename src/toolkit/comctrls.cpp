@@ -89,11 +89,9 @@ void TTrackBar::SetProperty(const std::string& name, const TPropValue& value) {
     } else if (name == "LineSize") {
         SetLineSize(value.AsInteger());
     } else if (name == "TickStyle") {
-        const std::string& style = value.AsIdentifier();
-        if (style == "tsNone") SetTickStyle(tsNone);
-        else if (style == "tsAuto") SetTickStyle(tsAuto);
-        else if (style == "tsManual") SetTickStyle(tsManual);
-        else throw EComponentError("unknown tick style " + style);
+        static const std::pair<const char*, TTickStyle> styles[] = {
+            {"tsNone", tsNone}, {"tsAuto", tsAuto}, {"tsManual", tsManual}};
+        SetTickStyle(value.AsEnum(styles, "unknown tick style"));
     } else if (name == "Orientation") {
         if (value.AsIdentifier() != "trHorizontal") throw EComponentError("only horizontal sliders");
     } else {

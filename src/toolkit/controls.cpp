@@ -336,9 +336,8 @@ void TControl::SetProperty(const std::string& name, const TPropValue& value) {
     } else if (name == "ParentShowHint") {
         SetParentShowHint(value.AsBoolean());
     } else if (name == "DragMode") {
-        const std::string& mode = value.AsIdentifier();
-        if (mode != "dmAutomatic" && mode != "dmManual") throw EComponentError("unknown drag mode " + mode);
-        SetDragMode(mode == "dmAutomatic" ? dmAutomatic : dmManual);
+        static const std::pair<const char*, TDragMode> modes[] = {{"dmManual", dmManual}, {"dmAutomatic", dmAutomatic}};
+        SetDragMode(value.AsEnum(modes, "unknown drag mode"));
     } else if (name == "Color") {
         SetColor(value.AsColor());
     } else if (name == "ParentFont") {

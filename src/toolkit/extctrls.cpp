@@ -149,15 +149,9 @@ void TShape::SetProperty(const std::string& name, const TPropValue& value) {
     } else if (name == "Pen.Width") {
         pen_.SetWidth(value.AsInteger());
     } else if (name == "Pen.Style") {
-        for (const auto& [ident, style] : penStyles) {
-            if (value.AsIdentifier() == ident) return pen_.SetStyle(style);
-        }
-        throw EComponentError("unknown pen style " + value.AsIdentifier());
+        pen_.SetStyle(value.AsEnum(penStyles, "unknown pen style"));
     } else if (name == "Shape") {
-        for (const auto& [ident, shape] : shapes) {
-            if (value.AsIdentifier() == ident) return SetShape(shape);
-        }
-        throw EComponentError("unknown shape " + value.AsIdentifier());
+        SetShape(value.AsEnum(shapes, "unknown shape"));
     } else {
         TControl::SetProperty(name, value);
     }
@@ -250,17 +244,13 @@ void TPanel::SetProperty(const std::string& name, const TPropValue& value) {
     if (name == "Caption") {
         SetCaption(value.AsString());
     } else if (name == "BevelOuter") {
-        const std::string& bevel = value.AsIdentifier();
-        if (bevel == "bvNone") SetBevelOuter(bvNone);
-        else if (bevel == "bvLowered") SetBevelOuter(bvLowered);
-        else if (bevel == "bvRaised") SetBevelOuter(bvRaised);
-        else if (bevel == "bvSpace") SetBevelOuter(bvSpace);
-        else throw EComponentError("unknown bevel " + bevel);
+        static const std::pair<const char*, TBevelCut> bevels[] = {
+            {"bvNone", bvNone}, {"bvLowered", bvLowered}, {"bvRaised", bvRaised}, {"bvSpace", bvSpace}};
+        SetBevelOuter(value.AsEnum(bevels, "unknown bevel"));
     } else if (name == "BorderStyle") {
-        const std::string& style = value.AsIdentifier();
-        if (style == "bsSingle") SetBorderStyle(bsSingleBorder);
-        else if (style == "bsNone") SetBorderStyle(bsNoBorder);
-        else throw EComponentError("unknown border style " + style);
+        static const std::pair<const char*, TControlBorderStyle> styles[] = {{"bsSingle", bsSingleBorder},
+                                                                              {"bsNone", bsNoBorder}};
+        SetBorderStyle(value.AsEnum(styles, "unknown border style"));
     } else {
         TWinControl::SetProperty(name, value);
     }

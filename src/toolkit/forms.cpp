@@ -328,10 +328,7 @@ void TForm::SetProperty(const std::string& name, const TPropValue& value) {
         static const std::pair<const char*, TBorderStyle> styles[] = {
             {"bsNone", bsNone},         {"bsSingle", bsSingle},         {"bsSizeable", bsSizeable},
             {"bsDialog", bsDialog},     {"bsToolWindow", bsToolWindow}, {"bsSizeToolWin", bsSizeToolWin}};
-        for (const auto& [ident, style] : styles) {
-            if (value.AsIdentifier() == ident) return SetBorderStyle(style);
-        }
-        throw EComponentError("unknown border style " + value.AsIdentifier());
+        SetBorderStyle(value.AsEnum(styles, "unknown border style"));
     } else if (name == "BorderIcons") {
         TBorderIcons icons{false, false, false, false};
         for (const auto& icon : value.AsSet()) {
@@ -347,15 +344,11 @@ void TForm::SetProperty(const std::string& name, const TPropValue& value) {
             {"poDesigned", poDesigned},         {"poDefault", poDefault},
             {"poScreenCenter", poScreenCenter}, {"poDesktopCenter", poDesktopCenter},
             {"poMainFormCenter", poMainFormCenter}, {"poOwnerFormCenter", poOwnerFormCenter}};
-        for (const auto& [ident, position] : positions) {
-            if (value.AsIdentifier() == ident) return SetPosition(position);
-        }
-        throw EComponentError("unknown position " + value.AsIdentifier());
+        SetPosition(value.AsEnum(positions, "unknown position"));
     } else if (name == "FormStyle") {
-        const std::string& style = value.AsIdentifier();
-        if (style == "fsNormal") SetFormStyle(fsNormal);
-        else if (style == "fsStayOnTop") SetFormStyle(fsStayOnTop);
-        else throw EComponentError("unsupported form style " + style);
+        static const std::pair<const char*, TFormStyle> styles[] = {{"fsNormal", fsNormal},
+                                                                     {"fsStayOnTop", fsStayOnTop}};
+        SetFormStyle(value.AsEnum(styles, "unsupported form style"));
     } else if (name == "Menu") {
         pendingMenu_ = value.AsIdentifier();
     } else if (name == "ActiveControl") {

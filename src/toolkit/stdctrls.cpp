@@ -72,11 +72,9 @@ void TLabel::SetProperty(const std::string& name, const TPropValue& value) {
     } else if (name == "Transparent") {
         SetTransparent(value.AsBoolean());
     } else if (name == "Alignment") {
-        const std::string& a = value.AsIdentifier();
-        if (a == "taLeftJustify") SetAlignment(taLeftJustify);
-        else if (a == "taRightJustify") SetAlignment(taRightJustify);
-        else if (a == "taCenter") SetAlignment(taCenter);
-        else throw EComponentError("unknown alignment " + a);
+        static const std::pair<const char*, TAlignment> alignments[] = {
+            {"taLeftJustify", taLeftJustify}, {"taRightJustify", taRightJustify}, {"taCenter", taCenter}};
+        SetAlignment(value.AsEnum(alignments, "unknown alignment"));
     } else {
         TControl::SetProperty(name, value);
     }
@@ -257,10 +255,7 @@ void TMemo::SetProperty(const std::string& name, const TPropValue& value) {
             {"ssNone", ssNone},         {"ssHorizontal", ssHorizontal},         {"ssVertical", ssVertical},
             {"ssBoth", ssBoth},         {"ssAutoHorizontal", ssAutoHorizontal}, {"ssAutoVertical", ssAutoVertical},
             {"ssAutoBoth", ssAutoBoth}};
-        for (const auto& [ident, style] : styles) {
-            if (value.AsIdentifier() == ident) return SetScrollBars(style);
-        }
-        throw EComponentError("unknown scroll bars " + value.AsIdentifier());
+        SetScrollBars(value.AsEnum(styles, "unknown scroll bars"));
     } else {
         TWinControl::SetProperty(name, value);
     }
