@@ -7,6 +7,8 @@
 #include <X11/Xlib.h>
 #include <gdk/gdkx.h>
 
+#include "toolkit/colors.h"
+
 namespace {
 
 const char* const captureFailed = "Failed to get raw image from device";
@@ -17,12 +19,17 @@ Display* display() {
     return GDK_DISPLAY_XDISPLAY(gdkDisplay);
 }
 
-// A pixmap of the screen's own depth gets its colormap, so GCs made for it can take RGB colours.
+// A drawable of the screen's own depth gets its colormap, so GCs made for it can take RGB colours.
+void ensureColormap(GdkDrawable* drawable) {
+    if (gdk_drawable_get_colormap(drawable)) return;
+    GdkColormap* colormap = gdk_screen_get_system_colormap(gdk_drawable_get_screen(drawable));
+    if (gdk_visual_get_depth(gdk_colormap_get_visual(colormap)) == gdk_drawable_get_depth(drawable))
+        gdk_drawable_set_colormap(drawable, colormap);
+}
+
 GdkPixmap* newPixmap(std::int32_t width, std::int32_t height, int depth) {
     GdkPixmap* pixmap = gdk_pixmap_new(nullptr, width, height, depth);
-    GdkColormap* colormap = gdk_screen_get_system_colormap(gdk_screen_get_default());
-    if (pixmap && gdk_visual_get_depth(gdk_colormap_get_visual(colormap)) == depth)
-        gdk_drawable_set_colormap(GDK_DRAWABLE(pixmap), colormap);
+    if (pixmap) ensureColormap(GDK_DRAWABLE(pixmap));
     return pixmap;
 }
 
@@ -36,20 +43,6 @@ void copyArea(Display* dpy, Drawable from, Drawable to, std::int32_t width, std:
     XFreeGC(dpy, gc);
 }
 
-GdkColor gdkColor(TColor color) {
-    GdkColor c{};
-    c.red = static_cast<guint16>(RedOf(color) * 257);
-    c.green = static_cast<guint16>(GreenOf(color) * 257);
-    c.blue = static_cast<guint16>(BlueOf(color) * 257);
-    return c;
-}
-
-void ensureColormap(GdkDrawable* drawable) {
-    if (gdk_drawable_get_colormap(drawable)) return;
-    GdkColormap* colormap = gdk_screen_get_system_colormap(gdk_drawable_get_screen(drawable));
-    if (gdk_visual_get_depth(gdk_colormap_get_visual(colormap)) == gdk_drawable_get_depth(drawable))
-        gdk_drawable_set_colormap(drawable, colormap);
-}
 
 // Each side runs from its own corner clockwise and lights its 1st, 3rd, 5th... pixel, the far corner
 // belonging to the next side; so a 50 x 50 frame gets top and right at even offsets, bottom and left
@@ -212,7 +205,7 @@ GdkGC* TCanvas::xorGc() {
         xorGc_ = gdk_gc_new(drawable_);
         gdk_gc_set_subwindow(xorGc_, GDK_INCLUDE_INFERIORS);
         gdk_gc_set_function(xorGc_, GDK_XOR);
-        const GdkColor white = gdkColor(clWhite);
+        const GdkColor white = ToGdkColor(clWhite);
         gdk_gc_set_rgb_fg_color(xorGc_, &white);
     }
     return xorGc_;
@@ -233,7 +226,7 @@ void TCanvas::FillRect(const TRect& rect) {
     const std::int64_t w = std::int64_t{rect.Right} - rect.Left;
     const std::int64_t h = std::int64_t{rect.Bottom} - rect.Top;
     if (w <= 0 || h <= 0) return;
-    const GdkColor colour = gdkColor(brush_.Color);
+    const GdkColor colour = ToGdkColor(brush_.Color);
     gdk_gc_set_rgb_fg_color(gc(), &colour);
     gdk_draw_rectangle(drawable_, gc(), TRUE, rect.Left, rect.Top, static_cast<gint>(w), static_cast<gint>(h));
 }
