@@ -115,7 +115,7 @@ void appendUtf8(std::string& out, char32_t c)
     }
 }
 
-std::string sanitizeValue(std::string_view text)
+std::string sanitizeValue(std::string_view text, CharEscape escape)
 {
     std::string out;
     out.reserve(text.size());
@@ -125,6 +125,8 @@ std::string sanitizeValue(std::string_view text)
         char32_t c;
         if (!nextUtf8(text, pos, c))
             appendUtf8(out, kReplacementChar);
+        else if (const char* escaped = escape ? escape(c) : nullptr)
+            out += escaped;
         else if (isXml10Char(c))
             out.append(text.substr(start, pos - start));
     }

@@ -78,11 +78,6 @@ struct Declaration {
     std::size_t encodingEnd = 0;
 };
 
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
 // Reads the pseudo-attributes version and encoding of a leading XML declaration. Anything
 // malformed is left for the parser to report.
 Declaration scanDeclaration(std::string_view text)
@@ -91,7 +86,7 @@ Declaration scanDeclaration(std::string_view text)
     std::size_t p = 0;
     auto skipBlanks = [&] {
         const std::size_t start = p;
-        while (p < text.size() && isBlank(text[p]))
+        while (p < text.size() && isXmlSpace(text[p]))
             ++p;
         return p > start;
     };
@@ -99,12 +94,12 @@ Declaration scanDeclaration(std::string_view text)
         if (text.substr(p, name.size()) != name)
             return false;
         std::size_t q = p + name.size();
-        while (q < text.size() && isBlank(text[q]))
+        while (q < text.size() && isXmlSpace(text[q]))
             ++q;
         if (q >= text.size() || text[q] != '=')
             return false;
         ++q;
-        while (q < text.size() && isBlank(text[q]))
+        while (q < text.size() && isXmlSpace(text[q]))
             ++q;
         if (q >= text.size() || (text[q] != '"' && text[q] != '\''))
             return false;

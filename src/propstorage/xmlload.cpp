@@ -8,6 +8,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "propstorage/textcodec.h"
 #include "propstorage/xmlencoding.h"
 #include "propstorage/xmlpropstorage.h"
 
@@ -47,7 +48,7 @@ bool restIsBlank(const xmlParserInput* input)
     if (!input || !input->cur || !input->end)
         return true;
     for (const xmlChar* c = input->cur; c < input->end; ++c)
-        if (*c != ' ' && *c != '\t' && *c != '\n' && *c != '\r')
+        if (!isXmlSpace(static_cast<char>(*c)))
             return false;
     return true;
 }

@@ -5,10 +5,10 @@
 
 #include "colour/colour.h"
 #include "propstorage/fileio.h"
+#include "propstorage/textcodec.h"
 #include "propstorage/xmlload.h"
 #include "propstorage/xmltree.h"
 #include "propstorage/xmlwriter.h"
-#include "propstorage/textcodec.h"
 
 using namespace propstorage;
 

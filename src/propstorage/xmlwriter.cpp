@@ -18,34 +18,39 @@ std::string_view asText(const xmlChar* text)
 }
 
 // Escapes for element content: only what would end or break the text.
+const char* textEscape(char32_t c)
+{
+    switch (c) {
+    case '&': return "&amp;";
+    case '<': return "&lt;";
+    case '>': return "&gt;";
+    case '\r': return "&#xD;";
+    default: return nullptr;
+    }
+}
+
+// In an attribute value white space other than a space is escaped too: a reader would fold it.
+const char* attributeEscape(char32_t c)
+{
+    switch (c) {
+    case '&': return "&amp;";
+    case '<': return "&lt;";
+    case '"': return "&quot;";
+    case '\t': return "&#x9;";
+    case '\n': return "&#xA;";
+    case '\r': return "&#xD;";
+    default: return nullptr;
+    }
+}
+
 std::string escapeText(std::string_view text)
 {
-    std::string out;
-    out.reserve(text.size());
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        const std::size_t start = pos;
-        char32_t c;
-        if (!nextUtf8(text, pos, c)) {
-            appendUtf8(out, kReplacementChar);
-            continue;
-        }
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '\r': out += "&#xD;"; break;
-        default:
-            if (isXml10Char(c))
-                out.append(text.substr(start, pos - start));
-        }
-    }
-    return out;
+    return sanitizeValue(text, textEscape);
 }
 
 bool isBlankText(std::string_view text)
 {
-    return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
+    return std::all_of(text.begin(), text.end(), isXmlSpace);
 }
 
 bool isInlineContent(const xmlNode* node)
@@ -239,29 +244,7 @@ std::string serializeDocument(const xmlDoc* doc)
 
 std::string escapeAttributeValue(std::string_view value)
 {
-    std::string out;
-    out.reserve(value.size() + 8);
-    std::size_t pos = 0;
-    while (pos < value.size()) {
-        const std::size_t start = pos;
-        char32_t c;
-        if (!nextUtf8(value, pos, c)) {
-            appendUtf8(out, kReplacementChar);
-            continue;
-        }
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\t': out += "&#x9;"; break;
-        case '\n': out += "&#xA;"; break;
-        case '\r': out += "&#xD;"; break;
-        default:
-            if (isXml10Char(c))
-                out.append(value.substr(start, pos - start));
-        }
-    }
-    return out;
+    return sanitizeValue(value, attributeEscape);
 }
 
 bool attributeNameLess(std::string_view a, std::string_view b)
