@@ -4,13 +4,19 @@
 
 #include "ufrmmain/frmmain.h"
 
-void TFrmMain::CurrentColourUpdate(TColor C, ColourUpdateSteps steps) {
+// The panel's caption stays readable on any colour.
+void TFrmMain::SetPanelColour(TColor C) {
     PanelColor->SetColor(C);
     PanelColor->Font().SetColor(InvertColor(PanelColor->Color()));
-    MyColorToRGB(PanelColor->Color(), CurRed, CurGreen, CurBlue);
-    SpinRed->SetValue(CurRed);
-    SpinGreen->SetValue(CurGreen);
-    SpinBlue->SetValue(CurBlue);
+}
+
+void TFrmMain::CurrentColourUpdate(TColor C, ColourUpdateSteps steps) {
+    SetPanelColour(C);
+    std::int32_t red = 0, green = 0, blue = 0;
+    MyColorToRGB(PanelColor->Color(), red, green, blue);
+    SpinRed->SetValue(red);
+    SpinGreen->SetValue(green);
+    SpinBlue->SetValue(blue);
     // All three spin boxes hold C before the first slider moves, so each slider handler joins C itself.
     TrackRed->SetPosition(SpinRed->Value());
     TrackGreen->SetPosition(SpinGreen->Value());
@@ -19,52 +25,48 @@ void TFrmMain::CurrentColourUpdate(TColor C, ColourUpdateSteps steps) {
     if (steps != ColourUpdateSteps::NoWeb) TxtWeb->SetText(TColorToWeb(PanelColor->Color()));
 }
 
-// The common end of the six change handlers, given the join of the three spin boxes.
-void TFrmMain::ChannelRecompute(TColor joined) {
-    PanelColor->SetColor(joined);
-    PanelColor->Font().SetColor(InvertColor(PanelColor->Color()));
+// The common end of the six change handlers: the join of the three spin boxes is the colour.
+void TFrmMain::ChannelRecompute() {
+    SetPanelColour(MyRGBToColor(SpinRed->Value(), SpinGreen->Value(), SpinBlue->Value()));
     TxtDec->SetText(TColorToDec(PanelColor->Color()));
     TxtWeb->SetText(TColorToWeb(PanelColor->Color()));
 }
 
 void TFrmMain::SpinRedChange(TObject*) {
     TrackRed->SetPosition(SpinRed->Value());
-    ChannelRecompute(MyRGBToColor(SpinRed->Value(), SpinGreen->Value(), SpinBlue->Value()));
+    ChannelRecompute();
 }
 
 void TFrmMain::SpinGreenChange(TObject*) {
     TrackGreen->SetPosition(SpinGreen->Value());
-    ChannelRecompute(BytesToColor(static_cast<Byte>(SpinRed->Value()), static_cast<Byte>(SpinGreen->Value()),
-                                  static_cast<Byte>(SpinBlue->Value())));
+    ChannelRecompute();
 }
 
 void TFrmMain::SpinBlueChange(TObject*) {
     TrackBlue->SetPosition(SpinBlue->Value());
-    ChannelRecompute(BytesToColor(static_cast<Byte>(SpinRed->Value()), static_cast<Byte>(SpinGreen->Value()),
-                                  static_cast<Byte>(SpinBlue->Value())));
+    ChannelRecompute();
 }
 
 void TFrmMain::TrackRedChange(TObject*) {
     SpinRed->SetValue(TrackRed->Position());
-    ChannelRecompute(MyRGBToColor(SpinRed->Value(), SpinGreen->Value(), SpinBlue->Value()));
+    ChannelRecompute();
 }
 
 void TFrmMain::TrackGreenChange(TObject*) {
     SpinGreen->SetValue(TrackGreen->Position());
-    ChannelRecompute(MyRGBToColor(SpinRed->Value(), SpinGreen->Value(), SpinBlue->Value()));
+    ChannelRecompute();
 }
 
 void TFrmMain::TrackBlueChange(TObject*) {
     SpinBlue->SetValue(TrackBlue->Position());
-    ChannelRecompute(MyRGBToColor(SpinRed->Value(), SpinGreen->Value(), SpinBlue->Value()));
+    ChannelRecompute();
 }
 
 void TFrmMain::BtnChooseColorClick(TObject*) {
     ColorDialog1->SetColor(PanelColor->Color());
     if (!ColorDialog1->Execute()) return;
     const TColor C = ColorDialog1->Color();
-    PanelColor->SetColor(C);
-    PanelColor->Font().SetColor(InvertColor(PanelColor->Color()));
+    SetPanelColour(C);
     Byte R = 0, G = 0, B = 0;
     ColorToBytes(C, R, G, B);
     // Channel by channel: a slider handler may show a mix of new and former channels on the way, but

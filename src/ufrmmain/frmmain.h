@@ -151,11 +151,8 @@ public:
 
 private:
     // Current colour and channel editors (editors.cpp).
-    void ChannelRecompute(TColor joined);
-    // Written by the split of the current-colour update, read only by its spin box steps.
-    std::int32_t CurRed = 0;
-    std::int32_t CurGreen = 0;
-    std::int32_t CurBlue = 0;
+    void ChannelRecompute();
+    void SetPanelColour(TColor C);
     // Typed colour entry (typedentry.cpp): the decimal text its Enter applied last.
     std::string LastDecText;
     // Palette slots (palette.cpp): what every slot's press does, for the slot it names.
