@@ -50,6 +50,15 @@ void appendHexByte(std::string& out, Byte value)
     out += hexDigits[value & 0x0F];
 }
 
+std::string hexText(char prefix, Byte first, Byte second, Byte third)
+{
+    std::string text(1, prefix);
+    appendHexByte(text, first);
+    appendHexByte(text, second);
+    appendHexByte(text, third);
+    return text;
+}
+
 bool isDecDigit(char c) { return c >= '0' && c <= '9'; }
 
 int digitValue(char c)
@@ -72,29 +81,20 @@ int digitValue(char c)
 
 std::string TColorToWeb(TColor color)
 {
-    std::string text = "#";
-    appendHexByte(text, RedOf(color));
-    appendHexByte(text, GreenOf(color));
-    appendHexByte(text, BlueOf(color));
-    return text;
+    return hexText('#', RedOf(color), GreenOf(color), BlueOf(color));
 }
 
 std::string TColorToString(TColor color)
 {
-    std::string text = "$";
-    appendHexByte(text, BlueOf(color));
-    appendHexByte(text, GreenOf(color));
-    appendHexByte(text, RedOf(color));
-    return text;
+    return hexText('$', BlueOf(color), GreenOf(color), RedOf(color));
 }
 
 std::string TColorToDec(TColor color)
 {
-    std::string digits;
-    appendHexByte(digits, RedOf(color));
-    appendHexByte(digits, GreenOf(color));
-    appendHexByte(digits, BlueOf(color));
-    return std::to_string(HexToInt(digits));
+    // Red is the most significant byte here, the least significant in the colour value.
+    const std::uint32_t rgb =
+        std::uint32_t{RedOf(color)} << 16 | std::uint32_t{GreenOf(color)} << 8 | std::uint32_t{BlueOf(color)};
+    return std::to_string(rgb);
 }
 
 std::uint32_t HexToInt(const std::string& text)
