@@ -46,10 +46,17 @@ TControl* controlAt(TWinControl* container, int x, int y) {
     return container;
 }
 
-TPoint clientOrigin(TForm& form) {
+// The screen point in the form's client coordinates. Asks the X server, so once per event.
+TPoint formPointOf(TForm& form, TPoint screen) {
     gint x = 0, y = 0;
     gdk_window_get_origin(form.ClientWindow(), &x, &y);
-    return TPoint{x, y};
+    return TPoint{screen.X - x, screen.Y - y};
+}
+
+TControl* targetAt(TForm& form, TPoint formPoint) {
+    if (formPoint.X < 0 || formPoint.Y < 0 || formPoint.X >= form.ClientWidth() || formPoint.Y >= form.ClientHeight())
+        return nullptr;
+    return controlAt(&form, formPoint.X, formPoint.Y);
 }
 
 // The point in `control`'s own coordinates, from the form's client coordinates.
@@ -75,10 +82,8 @@ bool askDragOver(TControl* target, TPoint at, TDragState state) {
 }
 
 // Asks the control under the pointer and shows the answer.
-void dragTo(TPoint screen) {
-    TPoint origin = clientOrigin(*drag.form);
-    TPoint formPoint{screen.X - origin.X, screen.Y - origin.Y};
-    TControl* target = FindDragTarget(*drag.form, screen);
+void dragTo(TPoint formPoint) {
+    TControl* target = targetAt(*drag.form, formPoint);
     if (target != drag.target && drag.target) askDragOver(drag.target, pointIn(drag.target, formPoint), dsDragLeave);
     TDragState state = target == drag.target ? dsDragMove : dsDragEnter;
     drag.target = target;
@@ -96,12 +101,12 @@ void endGrab() {
 }
 
 void drop(TPoint screen) {
-    dragTo(screen);
+    const TPoint formPoint = formPointOf(*drag.form, screen);
+    dragTo(formPoint);
     TControl* target = drag.target;
     TControl* source = drag.source;
     bool accepted = drag.accepted;
-    TPoint origin = clientOrigin(*drag.form);
-    TPoint at = target ? pointIn(target, TPoint{screen.X - origin.X, screen.Y - origin.Y}) : TPoint{};
+    TPoint at = target ? pointIn(target, formPoint) : TPoint{};
     if (target) askDragOver(target, at, dsDragLeave);
     endGrab();
     if (accepted && target->OnDragDrop) target->OnDragDrop(target, source, at.X, at.Y);
@@ -125,7 +130,7 @@ void cancellingOnError(Fn&& fn) {
 void dragMoved(const GdkEventMotion& event) {
     if (!drag.source) return;
     drag.time = event.time;
-    cancellingOnError([&] { dragTo(rootPoint(event.x_root, event.y_root)); });
+    cancellingOnError([&] { dragTo(formPointOf(*drag.form, rootPoint(event.x_root, event.y_root))); });
 }
 
 void dragReleased(const GdkEventButton& event) {
@@ -174,7 +179,7 @@ void BeginAutoDrag(TControl* source, TPoint screen, guint32 time) {
         return;
     }
     // The drag starts at once: the pressed control is asked first.
-    dragTo(screen);
+    dragTo(formPointOf(*form, screen));
 }
 
 bool Dragging() {
@@ -208,8 +213,5 @@ void DragControlDestroyed(TControl* control) {
 }
 
 TControl* FindDragTarget(TForm& form, TPoint screen) {
-    TPoint origin = clientOrigin(form);
-    int x = screen.X - origin.X, y = screen.Y - origin.Y;
-    if (x < 0 || y < 0 || x >= form.ClientWidth() || y >= form.ClientHeight()) return nullptr;
-    return controlAt(&form, x, y);
+    return targetAt(form, formPointOf(form, screen));
 }
