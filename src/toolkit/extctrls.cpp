@@ -251,7 +251,7 @@ void TPanel::SetProperty(const std::string& name, const TPropValue& value) {
 }
 
 TTimer::TTimer(TComponent* AOwner) : TComponent(AOwner) {
-    // One read from a description starts when the description has been read (Loaded).
+    // A timer read from a description starts once the whole description is read (Loaded).
     if (!(AOwner && AOwner->Loading())) update();
 }
 

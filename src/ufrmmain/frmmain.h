@@ -214,7 +214,6 @@ inline const TFormClass& TFrmMain::FormClass() {
             FormField("Timer1", &F::Timer1),
         },
         {
-            // Handlers: FormHandler("BtnPickClick", &F::BtnPickClick), one line per handler.
             FormHandler("SpinRedChange", &F::SpinRedChange),
             FormHandler("SpinGreenChange", &F::SpinGreenChange),
             FormHandler("SpinBlueChange", &F::SpinBlueChange),

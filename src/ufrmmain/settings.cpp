@@ -114,7 +114,8 @@ void TFrmMain::FormCreate(TObject*) {
 }
 
 void TFrmMain::FormClose(TObject*, TCloseAction&) {
-    if (XMLPropStorage1->FileName() != kSettingsFileName) XMLPropStorage1->SetFileName(kSettingsFileName);
+    // Export and import leave the store naming their file.
+    XMLPropStorage1->SetFileName(kSettingsFileName);
     PreviousFile previous(kSettingsFileName);
     try {
         XMLPropStorage1->WriteInteger(kWinPosXKey, FrmMain->Left());
