@@ -21,6 +21,9 @@ void pumpEvents() {
     while (gtk_events_pending()) {
         gtk_main_iteration_do(FALSE);
     }
+    // What the handlers asked of the server (maps, moves, grabs, focus) is only flushed so far; input
+    // the test sends next through its own connection must not overtake it.
+    gdk_flush();
 }
 
 bool pumpUntil(const std::function<bool()>& pred, std::chrono::milliseconds timeout) {

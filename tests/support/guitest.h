@@ -18,7 +18,9 @@ namespace testsupport {
 XvfbServer* guiServer();
 
 // Runs the GTK main loop's pending events, after an XSync of GDK's connection so that input sent
-// through another connection has arrived.
+// through another connection has arrived, and syncs again afterwards, so that the server has carried
+// out every request the handlers made before the test's next input reaches it. What the handlers'
+// requests bring back (a popup mapped, a dialog shown) may still be on its way: wait with pumpUntil.
 void pumpEvents();
 // Pumps events until `pred` holds or the timeout passes; returns the last result of `pred`.
 bool pumpUntil(const std::function<bool()>& pred, std::chrono::milliseconds timeout);

@@ -2,7 +2,8 @@
 // One Xlib connection for driving and watching an X server from a test: finding windows, reading the
 // screen back and real input through XTest (what the server delivers is indistinguishable from a
 // user's). Every input call flushes and syncs, so the server has processed it when the call returns;
-// the target program may still be handling it, so wait for its visible effect (waitUntil).
+// the target program may still be handling it, so wait for its visible effect (waitUntil; in-process,
+// pumpEvents reads and handles everything the server has sent so far).
 
 #include "support/image.h"
 
