@@ -7,8 +7,10 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 
 #include "support/childprocess.h"
 #include "support/tempdir.h"
@@ -64,6 +66,19 @@ protected:
     }
 
     std::uint32_t client(int x, int y) { return session->pixel(area.x + x, area.y + menuBar + y); }
+    void paint(std::uint32_t rgb) {
+        XSetWindowBackground(session->display(), painted, rgb);
+        XClearWindow(session->display(), painted);
+        session->sync();
+    }
+    // Clicks "Sniff" and waits for the picker; 0 when none came.
+    Window startPick() {
+        session->moveTo(area.x + 300, area.y + menuBar + 25);
+        session->click(1);
+        std::optional<Window> shown;
+        EXPECT_TRUE(ts::waitUntil([&] { return (shown = picker()).has_value(); }, 10s)) << ts::readFile(dir->file("stderr"));
+        return shown.value_or(0);
+    }
     // The full-screen window of a pick, if one is up.
     std::optional<Window> picker() {
         for (Window w : session->children(session->root())) {
@@ -123,4 +138,60 @@ TEST_F(ProgramPickTest, SniffFreezesTheScreenShowsThePreviewAndTakesTheColourOnR
         << "panel shows " << std::hex << client(255, 92);
     EXPECT_TRUE(program->running());
     EXPECT_FALSE(std::filesystem::exists(dir->file("tintlifter.cfg"))) << "a pick wrote the settings file";
+}
+
+TEST_F(ProgramPickTest, EscapeDoesNotEndAPickAnyButtonDoesAndEachPickSeesTheScreenAsItIsThen) {
+    ASSERT_TRUE(ts::waitUntil([&] { return client(255, 92) == 0x000000; }, 10s)) << "the panel never showed";
+    struct Case {
+        const char* what;
+        std::uint32_t colour;
+        unsigned button;
+    };
+    for (const Case& c : {Case{"right button", 0xC01020, 3}, Case{"middle button", 0x2040E0, 2}}) {
+        SCOPED_TRACE(c.what);
+        paint(c.colour);
+        ASSERT_TRUE(ts::waitUntil([&] { return session->pixel(1000, 200) == c.colour; }, 10s));
+        const Window shown = startPick();
+        ASSERT_NE(shown, 0u);
+        session->focus(shown);
+        session->moveTo(904, 150);
+        session->moveTo(905, 150);
+        ASSERT_TRUE(ts::waitUntil([&] { return session->pixel(870, 185) == c.colour; }, 10s)) << "no preview";
+        session->keyTap(XK_Escape);
+        // a move handled after the Escape: the preview follows, so the Escape was taken and the pick goes on
+        session->moveTo(1000, 250);
+        ASSERT_TRUE(ts::waitUntil([&] { return session->pixel(940, 260) == (c.colour ^ 0xFFFFFF); }, 10s))
+            << "the pick ended on Escape";
+        EXPECT_TRUE(picker().has_value());
+        session->click(c.button);
+        ASSERT_TRUE(ts::waitUntil([&] { return !picker().has_value(); }, 10s)) << "the picker stayed";
+        EXPECT_TRUE(ts::waitUntil([&] { return client(255, 92) == c.colour; }, 10s))
+            << "panel shows " << std::hex << client(255, 92);
+    }
+    EXPECT_TRUE(program->running());
+}
+
+TEST_F(ProgramPickTest, AReleaseWithoutAMoveTakesThePixelUnderThePointerAtTheStart) {
+    ASSERT_TRUE(ts::waitUntil([&] { return client(255, 92) == 0x000000; }, 10s)) << "the panel never showed";
+    ASSERT_NE(startPick(), 0u);  // first the green, so that the second pick's colour shows as a change
+    session->moveTo(905, 150);
+    session->click(1);
+    ASSERT_TRUE(ts::waitUntil([&] { return !picker().has_value() && client(255, 92) == kGreen; }, 10s));
+
+    const Window shown = startPick();
+    ASSERT_NE(shown, 0u);
+    // The picker shows the capture, and no move has drawn a preview: under the pointer is the pixel taken.
+    int x = 0, y = 0;
+    session->pointer(x, y);
+    std::uint32_t captured = session->pixel(x, y);
+    ASSERT_TRUE(ts::waitUntil([&] {
+        const std::uint32_t before = captured;
+        std::this_thread::sleep_for(50ms);
+        return (captured = session->pixel(x, y)) == before;
+    }, 10s));
+    ASSERT_NE(captured, kGreen);
+    session->click(1);
+    ASSERT_TRUE(ts::waitUntil([&] { return !picker().has_value(); }, 10s)) << "the picker stayed";
+    EXPECT_TRUE(ts::waitUntil([&] { return client(255, 92) == captured; }, 10s))
+        << "panel shows " << std::hex << client(255, 92) << ", wanted " << captured;
 }
