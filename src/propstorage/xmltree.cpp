@@ -8,11 +8,6 @@ const xmlChar* xmlChars(const char* text)
     return reinterpret_cast<const xmlChar*>(text);
 }
 
-std::string asText(const xmlChar* text)
-{
-    return text ? std::string(reinterpret_cast<const char*>(text)) : std::string();
-}
-
 template <typename Node>
 std::string qualified(const Node* node)
 {

@@ -15,6 +15,12 @@ struct XmlDocFree {
 };
 using XmlDocPtr = std::unique_ptr<xmlDoc, XmlDocFree>;
 
+// libxml2's text as ours; empty for null.
+inline std::string_view asText(const xmlChar* text)
+{
+    return text ? std::string_view(reinterpret_cast<const char*>(text)) : std::string_view();
+}
+
 // A document holding only an empty CONFIG element.
 XmlDocPtr newDocument();
 

@@ -1,7 +1,5 @@
 #include "propstorage/xmlwriter.h"
 
-#include <libxml/xmlsave.h>
-
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -11,11 +9,6 @@
 
 namespace propstorage {
 namespace {
-
-std::string_view asText(const xmlChar* text)
-{
-    return text ? std::string_view(reinterpret_cast<const char*>(text)) : std::string_view();
-}
 
 // Escapes for element content: only what would end or break the text.
 const char* textEscape(char32_t c)
@@ -104,9 +97,7 @@ private:
 
     void writeNode(const xmlNode* node, int level, bool formatted)
     {
-        if (formatted && node->type == XML_TEXT_NODE && isBlankText(asText(node->content)))
-            return;
-        if (!isWritten(node))
+        if (isLayout(node, formatted) || !isWritten(node))
             return;
         if (formatted)
             newLine(level);
@@ -149,6 +140,12 @@ private:
         }
     }
 
+    // Blank text between the elements of a formatted level: the writer lays that out anew.
+    static bool isLayout(const xmlNode* node, bool formatted)
+    {
+        return formatted && node->type == XML_TEXT_NODE && isBlankText(asText(node->content));
+    }
+
     static bool isWritten(const xmlNode* node)
     {
         switch (node->type) {
@@ -176,7 +173,7 @@ private:
         bool anyChild = false;
         for (const xmlNode* child = element->children; child; child = child->next) {
             inlineContent = inlineContent || isInlineContent(child);
-            if (isWritten(child) && !(formatted && child->type == XML_TEXT_NODE && isBlankText(asText(child->content))))
+            if (isWritten(child) && !isLayout(child, formatted))
                 anyChild = true;
         }
         if (inlineContent)
