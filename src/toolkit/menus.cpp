@@ -33,8 +33,7 @@ TMenuItem::TMenuItem(TComponent* AOwner) : TComponent(AOwner) {
 TMenuItem::~TMenuItem() {
     TTeardown teardown;
     while (!items_.empty()) Remove(items_.back());
-    if (parent_) parent_->Remove(this);
-    if (menu_) menu_->Remove(this);
+    Detach();
     if (widget_) {
         gtk_widget_destroy(widget_);
         g_object_unref(widget_);
@@ -140,9 +139,13 @@ GtkWidget* TMenuItem::ensureSubmenu() {
     return submenu_;
 }
 
+void TMenuItem::Detach() {
+    if (parent_) parent_->Remove(this);
+    if (menu_) menu_->Remove(this);
+}
+
 void TMenuItem::Add(TMenuItem* item) {
-    if (item->parent_) item->parent_->Remove(item);
-    if (item->menu_) item->menu_->Remove(item);
+    item->Detach();
     item->parent_ = this;
     items_.push_back(item);
     item->AttachTo(ensureSubmenu(), -1);
@@ -212,8 +215,7 @@ TMenuItem* TMenu::Items(int index) const {
 }
 
 void TMenu::Add(TMenuItem* item) {
-    if (item->Parent()) item->Parent()->Remove(item);
-    if (item->menu_) item->menu_->Remove(item);
+    item->Detach();
     item->menu_ = this;
     items_.push_back(item);
     item->AttachTo(shell_, -1);

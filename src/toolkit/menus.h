@@ -34,6 +34,8 @@ public:
     TMenuItem* Parent() const { return parent_; }
     void Add(TMenuItem* item);
     void Remove(TMenuItem* item);
+    // Out of the item or menu that holds it.
+    void Detach();
 
     virtual void Click();
     TNotifyEvent OnClick;

@@ -1,7 +1,5 @@
 #include "toolkit/seams.h"
 
-#include <memory>
-
 #include <gtk/gtk.h>
 
 #include "toolkit/dialogs.h"

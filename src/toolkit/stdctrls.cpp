@@ -196,11 +196,9 @@ TMemo::TMemo(TComponent* AOwner) : TWinControl(AOwner) {
 void TMemo::showLines() {
     if (showingLines_) return;
     showingLines_ = true;
-    std::string text;
-    for (int i = 0; i < lines_.Count(); ++i) {
-        if (i > 0) text += '\n';
-        text += lines_.Strings(i);
-    }
+    // The view holds no line end after the last line.
+    std::string text = lines_.Text();
+    if (!text.empty()) text.pop_back();
     gtk_text_buffer_set_text(gtk_text_view_get_buffer(GTK_TEXT_VIEW(view_)), text.c_str(), -1);
     showingLines_ = false;
 }
