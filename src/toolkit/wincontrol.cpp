@@ -120,8 +120,8 @@ Word KeyCodeFromKeyval(guint keyval) {
     if (keyval >= GDK_a && keyval <= GDK_z) return static_cast<Word>('A' + (keyval - GDK_a));
     if (keyval >= GDK_A && keyval <= GDK_Z) return static_cast<Word>(keyval);
     if (keyval >= GDK_0 && keyval <= GDK_9) return static_cast<Word>(keyval);
-    if (keyval >= GDK_KP_0 && keyval <= GDK_KP_9) return static_cast<Word>(96 + (keyval - GDK_KP_0));
-    if (keyval >= GDK_F1 && keyval <= GDK_F12) return static_cast<Word>(112 + (keyval - GDK_F1));
+    if (keyval >= GDK_KP_0 && keyval <= GDK_KP_9) return static_cast<Word>(VK_NUMPAD0 + (keyval - GDK_KP_0));
+    if (keyval >= GDK_F1 && keyval <= GDK_F12) return static_cast<Word>(VK_F1 + (keyval - GDK_F1));
     switch (keyval) {
     case GDK_Return:
     case GDK_KP_Enter: return VK_RETURN;
@@ -140,11 +140,11 @@ Word KeyCodeFromKeyval(guint keyval) {
     case GDK_KP_Right: return VK_RIGHT;
     case GDK_Down:
     case GDK_KP_Down: return VK_DOWN;
-    case GDK_Page_Up: return 33;
-    case GDK_Page_Down: return 34;
-    case GDK_End: return 35;
-    case GDK_Home: return 36;
-    case GDK_Insert: return 45;
+    case GDK_Page_Up: return VK_PRIOR;
+    case GDK_Page_Down: return VK_NEXT;
+    case GDK_End: return VK_END;
+    case GDK_Home: return VK_HOME;
+    case GDK_Insert: return VK_INSERT;
     case GDK_Shift_L:
     case GDK_Shift_R: return VK_SHIFT;
     case GDK_Control_L:
