@@ -48,6 +48,21 @@ TPoint widgetOrigin(GtkWidget* widget) {
     return TPoint{x, y};
 }
 
+TPoint rootPoint(double x, double y) {
+    return TPoint{static_cast<int>(x), static_cast<int>(y)};
+}
+
+// The event's point in `widget`'s coordinates. An event of the widget's own window carries them;
+// for any other the widget's place is asked of the X server, a round trip per event.
+template <class Event>
+TPoint pointInWidget(GtkWidget* widget, const Event& event) {
+    if (gtk_widget_get_has_window(widget) && event.window == gtk_widget_get_window(widget))
+        return rootPoint(event.x, event.y);
+    const TPoint origin = widgetOrigin(widget);
+    const TPoint root = rootPoint(event.x_root, event.y_root);
+    return TPoint{root.X - origin.X, root.Y - origin.Y};
+}
+
 }  // namespace
 
 void TFont::SetColor(TColor color) {
@@ -288,19 +303,19 @@ void TControl::CreateHandle() {
 bool TControl::DoButtonPress(GdkEventButton* event) {
     if (event->type != GDK_BUTTON_PRESS) return false;
     pressed_ = true;
-    TPoint at = ScreenToClient(TPoint{static_cast<int>(event->x_root), static_cast<int>(event->y_root)});
+    TPoint at = pointInWidget(widget_, *event);
     TShiftState shift = ShiftStateFromGdk(event->state);
     if (OnMouseDown) OnMouseDown(this, mouseButton(event->button), shift, at.X, at.Y);
     if (dragMode_ == dmAutomatic && event->button == 1) {
         // The drag takes the pointer, so the release goes to it, not to this control.
         pressed_ = false;
-        BeginAutoDrag(this, TPoint{static_cast<int>(event->x_root), static_cast<int>(event->y_root)}, event->time);
+        BeginAutoDrag(this, rootPoint(event->x_root, event->y_root), event->time);
     }
     return false;
 }
 
 bool TControl::DoButtonRelease(GdkEventButton* event) {
-    TPoint at = ScreenToClient(TPoint{static_cast<int>(event->x_root), static_cast<int>(event->y_root)});
+    TPoint at = pointInWidget(widget_, *event);
     bool click = pressed_ && event->button == 1 && !NativeClick() && at.X >= 0 && at.Y >= 0 && at.X < width_ &&
                  at.Y < height_;
     pressed_ = false;
@@ -311,7 +326,7 @@ bool TControl::DoButtonRelease(GdkEventButton* event) {
 
 bool TControl::DoMotion(GdkEventMotion* event) {
     if (!OnMouseMove) return false;
-    TPoint at = ScreenToClient(TPoint{static_cast<int>(event->x_root), static_cast<int>(event->y_root)});
+    TPoint at = pointInWidget(widget_, *event);
     OnMouseMove(this, ShiftStateFromGdk(event->state), at.X, at.Y);
     return false;
 }
