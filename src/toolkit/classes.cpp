@@ -92,8 +92,9 @@ TComponent* TComponent::Components(int index) const {
 }
 
 TComponent* TComponent::FindComponent(const std::string& name) const {
+    if (name.empty()) return nullptr;
     for (TComponent* component : components_) {
-        if (!name.empty() && component->Name() == name) return component;
+        if (component->Name() == name) return component;
     }
     return nullptr;
 }

@@ -86,7 +86,7 @@ void TFrmMain::MnuSetColorNameClick(TObject*) {
 
 void TFrmMain::MnuCopyAsWebColorClick(TObject*) {
     if (!SelectedSwatch) return;
-    Clipboard()->SetAsText(TColorToWeb(SelectedSwatch->Brush().Color()).substr(0, kSlotColourLength));
+    Clipboard()->SetAsText(TColorToWeb(SelectedSwatch->Brush().Color()));
 }
 
 void TFrmMain::MnuCopyAsRGBClick(TObject*) {
