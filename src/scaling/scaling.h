@@ -2,6 +2,9 @@
 
 class TControl;
 
+// The resolution the windows' layouts are designed at.
+inline constexpr int kDesignDpi = 96;
+
 // A length designed at `fromDpi` at the screen's `resolution`: the exact quotient rounded to the
 // nearest integer, halves away from zero.
 int ScaleLength(int length, int resolution, int fromDpi);

@@ -18,7 +18,7 @@ TFrmAbout::TFrmAbout(TComponent* AOwner) : TForm(AOwner) {
 }
 
 void TFrmAbout::FormCreate(TObject*) {
-    if (Screen->PixelsPerInchX() != 96) ScaleToScreenDpi(this, 96);
+    if (Screen->PixelsPerInchX() != kDesignDpi) ScaleToScreenDpi(this, kDesignDpi);
 }
 
 void TFrmAbout::Label5Click(TObject*) {

@@ -110,7 +110,7 @@ void TFrmMain::FormCreate(TObject*) {
     // seven characters, so a longer text is no colour now but becomes one at the next start.
     ReadWebTextAndPalette();
     ApplyWebTextColour();
-    if (Screen->PixelsPerInchX() != 96) ScaleToScreenDpi(this, 96);
+    if (Screen->PixelsPerInchX() != kDesignDpi) ScaleToScreenDpi(this, kDesignDpi);
 }
 
 void TFrmMain::FormClose(TObject*, TCloseAction&) {
