@@ -101,8 +101,7 @@ TControl::~TControl() {
     TTeardown teardown;
     DragControlDestroyed(this);
     if (parent_) {
-        auto& siblings = parent_->controls_;
-        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+        leaveParentList();
         parent_ = nullptr;
     }
     if (widget_) {
@@ -152,8 +151,7 @@ void TControl::SetParent(TWinControl* parent) {
     if (parent == parent_) return;
     if (parent && !parent->ChildArea()) throw EComponentError(Name() + " cannot be placed on " + parent->Name());
     if (parent_) {
-        auto& siblings = parent_->controls_;
-        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+        leaveParentList();
         if (widget_ && parent_->ChildArea()) gtk_container_remove(GTK_CONTAINER(parent_->ChildArea()), widget_);
     }
     parent_ = parent;
@@ -168,6 +166,11 @@ void TControl::SetParent(TWinControl* parent) {
         ApplyVisible();
     }
     if (parent_->HandleAllocated()) CreateHandle();
+}
+
+void TControl::leaveParentList() {
+    auto& siblings = parent_->controls_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
 }
 
 void TControl::SetVisible(bool visible) {

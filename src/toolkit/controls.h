@@ -143,6 +143,7 @@ protected:
 
 private:
     void applyHint();
+    void leaveParentList();
     friend class TWinControl;
 
     GtkWidget* widget_ = nullptr;
