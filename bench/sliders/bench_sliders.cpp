@@ -32,6 +32,7 @@ using Clock = std::chrono::steady_clock;
 
 struct Stats {
     double median, p90, max, cpu;
+    double chain;  // median of the move alone: the handlers it sets off, before any repaint
 };
 
 double median(std::vector<double>& v) {
@@ -59,13 +60,15 @@ int positionAt(int i) {
 // Times `changes` slider moves made by `move`, each followed by the repaint of what it changed.
 Stats measure(int changes, const std::function<void(int)>& move) {
     Display* display = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
-    std::vector<double> wall, cpu;
+    std::vector<double> wall, cpu, chain;
     wall.reserve(static_cast<std::size_t>(changes));
     cpu.reserve(static_cast<std::size_t>(changes));
+    chain.reserve(static_cast<std::size_t>(changes));
     for (int i = 0; i < changes; ++i) {
         const double cpuStart = cpuMs();
         const auto start = Clock::now();
         move(positionAt(i));
+        chain.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         // The loop's own order first: the entries' layout idles, then GDK's redraw; then anything
         // still invalid, and the server's answer once it has drawn it all.
         pump();
@@ -76,12 +79,13 @@ Stats measure(int changes, const std::function<void(int)>& move) {
         cpu.push_back(cpuMs() - cpuStart);
     }
     const double wallMedian = median(wall);  // sorts
-    return {wallMedian, wall[std::min(wall.size() - 1, wall.size() * 9 / 10)], wall.back(), median(cpu)};
+    return {wallMedian, wall[std::min(wall.size() - 1, wall.size() * 9 / 10)], wall.back(), median(cpu),
+            median(chain)};
 }
 
 void print(const char* name, const Stats& s, const std::string& note = "") {
-    std::printf("  %-30s median %.4f ms  p90 %.4f ms  max %.3f ms  cpu %.4f ms%s\n", name, s.median, s.p90, s.max,
-                s.cpu, note.c_str());
+    std::printf("  %-30s median %.4f ms  p90 %.4f ms  max %.3f ms  cpu %.4f ms  handlers alone %.4f ms%s\n", name,
+                s.median, s.p90, s.max, s.cpu, s.chain, note.c_str());
 }
 
 }  // namespace
@@ -160,6 +164,7 @@ int main(int argc, char** argv) {
         {"TrackRed.Position from code", [&](int p) { track->SetPosition(p); }},
     };
     bool ok = true;
+    bool chainOk = true;
     for (const Mode& mode : modes) {
         handlerRuns = 0;
         const Stats s = measure(changes, mode.move);
@@ -167,8 +172,11 @@ int main(int argc, char** argv) {
                                 f->TxtWeb->Text() == TColorToWeb(f->PanelColor->Color());
         print(mode.name, s, "  (handler runs " + std::to_string(handlerRuns) + ")" + (consistent ? "" : "  MIRRORS OUT OF STEP"));
         ok = ok && consistent && s.median < 0.2;
+        chainOk = chainOk && consistent && s.chain < 0.2;
     }
-    std::printf("requirement: median under 0.2 ms per change: %s\n", ok ? "met" : "NOT MET");
+    std::printf("requirement: median under 0.2 ms per change, handler chain alone: %s\n", chainOk ? "met" : "NOT MET");
+    std::printf("requirement: median under 0.2 ms per change, with its repaint and a round trip: %s\n",
+                ok ? "met" : "NOT MET");
 
     delete Application;
     Application = nullptr;
