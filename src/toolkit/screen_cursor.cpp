@@ -53,30 +53,29 @@ TCursorImage ReadCursorFile(const unsigned char* data, std::size_t size) {
     image.HotX = static_cast<std::int32_t>(hotX);
     image.HotY = static_cast<std::int32_t>(hotY);
     image.Rgba.resize(static_cast<std::size_t>(width) * height * 4);
+    // rows are stored bottom row first
+    auto maskedOut = [&](std::int32_t x, std::int32_t y) {
+        const unsigned char* maskRow = mask + maskStride * (height - 1 - y);
+        return ((maskRow[x / 8] >> (7 - x % 8)) & 1) != 0;
+    };
     bool anyAlpha = false;
     for (std::int32_t y = 0; y < height; ++y) {
-        // rows are stored bottom row first
         const unsigned char* src = colour + colourStride * (height - 1 - y);
-        const unsigned char* maskRow = mask + maskStride * (height - 1 - y);
         std::uint8_t* dst = image.Rgba.data() + static_cast<std::size_t>(y) * width * 4;
         for (std::int32_t x = 0; x < width; ++x) {
             const unsigned char* p = src + x * (bitCount / 8);
-            const bool transparent = (maskRow[x / 8] >> (7 - x % 8)) & 1;
             dst[4 * x + 0] = p[2];
             dst[4 * x + 1] = p[1];
             dst[4 * x + 2] = p[0];
-            dst[4 * x + 3] = bitCount == 32 ? p[3] : (transparent ? 0 : 255);
+            dst[4 * x + 3] = bitCount == 32 ? p[3] : (maskedOut(x, y) ? 0 : 255);
             if (bitCount == 32 && p[3] != 0) anyAlpha = true;
         }
     }
     // a 32-bit picture without any alpha is an old-style one: its mask says what shows
     if (bitCount == 32 && !anyAlpha) {
         for (std::int32_t y = 0; y < height; ++y) {
-            const unsigned char* maskRow = mask + maskStride * (height - 1 - y);
-            for (std::int32_t x = 0; x < width; ++x) {
-                const bool transparent = (maskRow[x / 8] >> (7 - x % 8)) & 1;
-                image.Rgba[(static_cast<std::size_t>(y) * width + x) * 4 + 3] = transparent ? 0 : 255;
-            }
+            for (std::int32_t x = 0; x < width; ++x)
+                image.Rgba[(static_cast<std::size_t>(y) * width + x) * 4 + 3] = maskedOut(x, y) ? 0 : 255;
         }
     }
     return image;
