@@ -195,3 +195,15 @@ TEST_F(ProgramPickTest, AReleaseWithoutAMoveTakesThePixelUnderThePointerAtTheSta
     EXPECT_TRUE(ts::waitUntil([&] { return client(255, 92) == captured; }, 10s))
         << "panel shows " << std::hex << client(255, 92) << ", wanted " << captured;
 }
+
+TEST_F(ProgramPickTest, SniffHasTheFocusOfAFreshWindowSoSpaceStartsAPick) {
+    ASSERT_TRUE(ts::waitUntil([&] { return client(255, 92) == 0x000000; }, 10s)) << "the panel never showed";
+    session->moveTo(905, 150);
+    session->focus(window);
+    session->keyTap(XK_space);
+    ASSERT_TRUE(ts::waitUntil([&] { return picker().has_value(); }, 10s)) << "Space did not press \"Sniff\"";
+    session->moveTo(906, 151);
+    session->click(1);
+    ASSERT_TRUE(ts::waitUntil([&] { return !picker().has_value(); }, 10s)) << "the picker stayed";
+    EXPECT_TRUE(ts::waitUntil([&] { return client(255, 92) == kGreen; }, 10s));
+}
