@@ -71,6 +71,17 @@ protected:
         XClearWindow(session->display(), painted);
         session->sync();
     }
+    // Moves the pointer to (x, y) until the screen shows `rgb` at (px, py): a repaint of the picker may
+    // wipe the preview until the next move.
+    bool previewAt(int x, int y, int px, int py, std::uint32_t rgb) {
+        return ts::waitUntil(
+            [&] {
+                session->moveTo(x - 1, y);
+                session->moveTo(x, y);
+                return ts::waitUntil([&] { return session->pixel(px, py) == rgb; }, 200ms);
+            },
+            10s);
+    }
     // Clicks "Sniff" and waits for the picker; 0 when none came.
     Window startPick() {
         session->moveTo(area.x + 300, area.y + menuBar + 25);
@@ -154,14 +165,10 @@ TEST_F(ProgramPickTest, EscapeDoesNotEndAPickAnyButtonDoesAndEachPickSeesTheScre
         const Window shown = startPick();
         ASSERT_NE(shown, 0u);
         session->focus(shown);
-        session->moveTo(904, 150);
-        session->moveTo(905, 150);
-        ASSERT_TRUE(ts::waitUntil([&] { return session->pixel(870, 185) == c.colour; }, 10s)) << "no preview";
+        ASSERT_TRUE(previewAt(905, 150, 870, 185, c.colour)) << "no preview";
         session->keyTap(XK_Escape);
-        // a move handled after the Escape: the preview follows, so the Escape was taken and the pick goes on
-        session->moveTo(1000, 250);
-        ASSERT_TRUE(ts::waitUntil([&] { return session->pixel(940, 260) == (c.colour ^ 0xFFFFFF); }, 10s))
-            << "the pick ended on Escape";
+        // moves handled after the Escape: the preview follows, so the Escape was taken and the pick goes on
+        ASSERT_TRUE(previewAt(1000, 250, 940, 260, c.colour ^ 0xFFFFFF)) << "the pick ended on Escape";
         EXPECT_TRUE(picker().has_value());
         session->click(c.button);
         ASSERT_TRUE(ts::waitUntil([&] { return !picker().has_value(); }, 10s)) << "the picker stayed";
