@@ -12,11 +12,10 @@ void TFrmMain::SetPanelColour(TColor C) {
 
 void TFrmMain::CurrentColourUpdate(TColor C, ColourUpdateSteps steps) {
     SetPanelColour(C);
-    std::int32_t red = 0, green = 0, blue = 0;
-    MyColorToRGB(PanelColor->Color(), red, green, blue);
-    SpinRed->SetValue(red);
-    SpinGreen->SetValue(green);
-    SpinBlue->SetValue(blue);
+    MyColorToRGB(PanelColor->Color(), CurRed, CurGreen, CurBlue);
+    SpinRed->SetValue(CurRed);
+    SpinGreen->SetValue(CurGreen);
+    SpinBlue->SetValue(CurBlue);
     // All three spin boxes hold C before the first slider moves, so each slider handler joins C itself.
     TrackRed->SetPosition(SpinRed->Value());
     TrackGreen->SetPosition(SpinGreen->Value());
@@ -25,41 +24,43 @@ void TFrmMain::CurrentColourUpdate(TColor C, ColourUpdateSteps steps) {
     if (steps != ColourUpdateSteps::NoWeb) TxtWeb->SetText(TColorToWeb(PanelColor->Color()));
 }
 
-// The common end of the six change handlers: the join of the three spin boxes is the colour.
-void TFrmMain::ChannelRecompute() {
-    SetPanelColour(MyRGBToColor(SpinRed->Value(), SpinGreen->Value(), SpinBlue->Value()));
+// The common end of the six change handlers, given their join of the three spin boxes.
+void TFrmMain::ChannelRecompute(TColor joined) {
+    SetPanelColour(joined);
     TxtDec->SetText(TColorToDec(PanelColor->Color()));
     TxtWeb->SetText(TColorToWeb(PanelColor->Color()));
 }
 
 void TFrmMain::SpinRedChange(TObject*) {
     TrackRed->SetPosition(SpinRed->Value());
-    ChannelRecompute();
+    ChannelRecompute(MyRGBToColor(SpinRed->Value(), SpinGreen->Value(), SpinBlue->Value()));
 }
 
 void TFrmMain::SpinGreenChange(TObject*) {
     TrackGreen->SetPosition(SpinGreen->Value());
-    ChannelRecompute();
+    ChannelRecompute(BytesToColor(static_cast<Byte>(SpinRed->Value()), static_cast<Byte>(SpinGreen->Value()),
+                                  static_cast<Byte>(SpinBlue->Value())));
 }
 
 void TFrmMain::SpinBlueChange(TObject*) {
     TrackBlue->SetPosition(SpinBlue->Value());
-    ChannelRecompute();
+    ChannelRecompute(BytesToColor(static_cast<Byte>(SpinRed->Value()), static_cast<Byte>(SpinGreen->Value()),
+                                  static_cast<Byte>(SpinBlue->Value())));
 }
 
 void TFrmMain::TrackRedChange(TObject*) {
     SpinRed->SetValue(TrackRed->Position());
-    ChannelRecompute();
+    ChannelRecompute(MyRGBToColor(SpinRed->Value(), SpinGreen->Value(), SpinBlue->Value()));
 }
 
 void TFrmMain::TrackGreenChange(TObject*) {
     SpinGreen->SetValue(TrackGreen->Position());
-    ChannelRecompute();
+    ChannelRecompute(MyRGBToColor(SpinRed->Value(), SpinGreen->Value(), SpinBlue->Value()));
 }
 
 void TFrmMain::TrackBlueChange(TObject*) {
     SpinBlue->SetValue(TrackBlue->Position());
-    ChannelRecompute();
+    ChannelRecompute(MyRGBToColor(SpinRed->Value(), SpinGreen->Value(), SpinBlue->Value()));
 }
 
 void TFrmMain::BtnChooseColorClick(TObject*) {

@@ -151,8 +151,12 @@ public:
 
 private:
     // Current colour and channel editors (editors.cpp).
-    void ChannelRecompute();
+    void ChannelRecompute(TColor joined);
     void SetPanelColour(TColor C);
+    // Written by the split of the current-colour update, read only by its spin box steps.
+    std::int32_t CurRed = 0;
+    std::int32_t CurGreen = 0;
+    std::int32_t CurBlue = 0;
     // Typed colour entry (typedentry.cpp): the decimal text its Enter applied last.
     std::string LastDecText;
     // Palette slots (palette.cpp): what every slot's press does, for the slot it names.
