@@ -10,7 +10,7 @@ cmake -S . -B build-asan -DTINTLIFTER_PURE_ONLY=ON -DTINTLIFTER_SANITIZE=ON -DCM
 cmake --build build-asan -j"$jobs"
 ctest --test-dir build-asan --output-on-failure -j"$jobs"
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTINTLIFTER_TESTS=ON
 cmake --build build -j"$jobs"
 
 # One shared X server for tests that use DISPLAY; tests needing another geometry start their own.
