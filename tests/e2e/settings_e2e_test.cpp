@@ -13,6 +13,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "support/childprocess.h"
 #include "support/tempdir.h"
@@ -47,9 +48,12 @@ bool exists(const std::string& path) {
 // of recent files there).
 class Tintlifter {
 public:
-    Tintlifter(const XvfbServer& server, const std::string& cwd) : x_(server.display()) {
+    // `runAs`: the program's argv is appended to it (for example a command that drops privileges).
+    Tintlifter(const XvfbServer& server, const std::string& cwd, std::vector<std::string> runAs = {})
+        : x_(server.display()) {
         ChildOptions options;
-        options.argv = {TINTLIFTER_BINARY};
+        options.argv = std::move(runAs);
+        options.argv.push_back(TINTLIFTER_BINARY);
         options.cwd = cwd;
         options.env = {{"DISPLAY", server.display()}, {"HOME", home_.path()}, {"XDG_DATA_HOME", home_.path()}};
         options.stderrPath = home_.file("stderr");
@@ -271,6 +275,48 @@ TEST(SettingsEndToEnd, ACloseThatFailsPartWayLeavesThePreviousFileByteForByte) {
     EXPECT_EQ(*status, (ExitStatus{0, 0}));
     EXPECT_EQ(readFile(dir.file("tintlifter.cfg")), previous);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 1);
+}
+
+TEST(SettingsEndToEnd, ACloseIntoAReadOnlyFolderShowsTheErrorAndKeepsThePreviousFile) {
+    // Mode bits do not stop root: as root, the program runs as nobody.
+    std::vector<std::string> runAs;
+    if (::geteuid() == 0) runAs = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
+    const std::string previous = "<?xml version=\"1.0\"?>\n<CONFIG>\n  <root Color=\"#FF6600\" WinPosX=\"200\" "
+                                 "WinPosY=\"200\" Color1Name=\"mine\"/>\n</CONFIG>\n";
+    for (const bool withFile : {true, false}) {
+        SCOPED_TRACE(withFile ? "a settings file there" : "no settings file");
+        XvfbServer server;
+        TempDir dir("readonly-e2e");
+        if (withFile) {
+            writeFile(dir.file("tintlifter.cfg"), previous);
+            ASSERT_EQ(::chmod(dir.file("tintlifter.cfg").c_str(), 0444), 0);
+        }
+        ASSERT_EQ(::chmod(dir.path().c_str(), 0555), 0);
+        {
+            Tintlifter app(server, dir.path(), runAs);
+            const Window main = app.waitForMain();
+            if (withFile) {
+                ASSERT_TRUE(waitUntil([&] { return app.panelPixel() == 0xFF6600; }, 5s));
+            }
+            app.x().closeWindow(main);
+            app.waitForDialog("Tintlifter");
+            app.x().keyTap(XK_Return);
+            EXPECT_TRUE(waitUntil([&] { return !app.x().findWindow("Tintlifter"); }, 5s));
+            EXPECT_TRUE(app.x().isViewable(main)) << "the window stays open";
+            app.x().closeWindow(main);
+            app.waitForDialog("Tintlifter");
+            app.x().keyTap(XK_Escape);
+            auto status = app.child().waitExit(10s);
+            ASSERT_TRUE(status);
+            EXPECT_EQ(*status, (ExitStatus{0, 0}));
+        }
+        ::chmod(dir.path().c_str(), 0755);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()),
+                  withFile ? 1 : 0);
+        if (withFile) {
+            EXPECT_EQ(readFile(dir.file("tintlifter.cfg")), previous);
+        }
+    }
 }
 
 TEST(SettingsEndToEnd, TheWindowIsScaledByTheHorizontalResolution) {
