@@ -1,5 +1,7 @@
 #include "toolkit/dnd.h"
 
+#include <initializer_list>
+
 #include "toolkit/forms.h"
 
 namespace {
@@ -19,9 +21,18 @@ Drag drag;
 const GdkEventMask kGrabEvents =
     static_cast<GdkEventMask>(GDK_POINTER_MOTION_MASK | GDK_BUTTON_RELEASE_MASK | GDK_BUTTON_PRESS_MASK);
 
+// The cursor theme's drag-and-drop cursors, the ones GTK's own drags show; the core font's where the
+// theme has none.
+GdkCursor* themedCursor(std::initializer_list<const char*> names, GdkCursorType fallback) {
+    for (const char* name : names) {
+        if (GdkCursor* cursor = gdk_cursor_new_from_name(gdk_display_get_default(), name)) return cursor;
+    }
+    return gdk_cursor_new(fallback);
+}
+
 GdkCursor* cursorFor(TCursor cursor) {
-    static GdkCursor* accepted = gdk_cursor_new(GDK_FLEUR);
-    static GdkCursor* refused = gdk_cursor_new(GDK_X_CURSOR);
+    static GdkCursor* accepted = themedCursor({"dnd-move", "grabbing"}, GDK_FLEUR);
+    static GdkCursor* refused = themedCursor({"dnd-no-drop", "no-drop", "not-allowed"}, GDK_X_CURSOR);
     return cursor == crDrag ? accepted : refused;
 }
 

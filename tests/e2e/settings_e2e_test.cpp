@@ -193,8 +193,13 @@ TEST(SettingsEndToEnd, ABrokenSettingsFileShowsTheErrorDialogFirst) {
         TempDir dir("broken-e2e");
         writeFile(dir.file("tintlifter.cfg"), broken);
         Tintlifter app(server, dir.path());
-        app.waitForDialog("Tintlifter");
+        const Window dialog = app.waitForDialog("Tintlifter");
         EXPECT_FALSE(app.x().findWindow(kMainTitle)) << "the main window shows only after the error dialog";
+        // With no window to stand over yet, the dialog stands in the middle of the screen.
+        const Rect d = app.x().geometry(dialog);
+        const XvfbOptions screen;
+        EXPECT_EQ(d.x, (screen.width - d.width) / 2);
+        EXPECT_EQ(d.y, (screen.height - d.height) / 2);
         app.x().keyTap(c.answer);
         if (!c.goesOn) {
             auto status = app.child().waitExit(10s);
