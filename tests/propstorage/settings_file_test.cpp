@@ -33,9 +33,9 @@ TEST_F(StoreTest, CreateHandlerReadsGetTheFactoryValuesBack)
     EXPECT_EQ(store.ReadInteger("WinPosX", -1), 200);
     EXPECT_EQ(store.ReadInteger("WinPosY", -1), 200);
     EXPECT_EQ(store.ReadString("Color", ""), "#000000");
-    for (const FactorySlot& slot : kFactorySlots) {
-        EXPECT_EQ(store.ReadString(slot.colorKey, ""), slot.color);
-        EXPECT_EQ(store.ReadString(slot.nameKey, ""), slot.label);
+    for (const TFactorySlot& slot : kFactoryPalette) {
+        EXPECT_EQ(store.ReadString(slot.ColorKey, ""), slot.Color);
+        EXPECT_EQ(store.ReadString(slot.NameKey, ""), slot.Label);
     }
 }
 
