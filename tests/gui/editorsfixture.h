@@ -16,6 +16,7 @@
 
 #include "support/guitest.h"
 #include "support/tempdir.h"
+#include "gui/freshapplication.h"
 #include "support/xsession.h"
 #include "toolkit/forms.h"
 #include "toolkit/seams.h"
@@ -60,12 +61,7 @@ protected:
         previousDir_ = cwd;
         free(cwd);
         ASSERT_EQ(chdir(scratch_->path().c_str()), 0);
-        delete Application;
-        Application = new TApplication();
-        ResetSeams();
-        RegisterFrmMainUnit();
-        Application->SetTitle("Tintlifter");
-        Application->Initialize();
+        freshApplication();
         Application->CreateForm(FrmMain);
         runs.clear();
         shown.clear();
@@ -80,10 +76,7 @@ protected:
     }
     void TearDown() override {
         session.reset();
-        delete Application;
-        Application = new TApplication();
-        FrmMain = nullptr;
-        ResetSeams();
+        releaseApplication();
         (void)chdir(previousDir_.c_str());
         scratch_.reset();
     }

@@ -14,21 +14,13 @@
 
 #include "support/guitest.h"
 #include "support/tempdir.h"
+#include "gui/freshapplication.h"
 #include "toolkit/forms.h"
 #include "toolkit/seams.h"
 #include "ufrmmain/frmmain.h"
 
 using namespace std::chrono_literals;
 
-// Replaces the application object so every test starts with no windows and no main form.
-inline void freshApplication() {
-    delete Application;
-    Application = new TApplication();
-    ResetSeams();
-    RegisterFrmMainUnit();
-    Application->SetTitle("Tintlifter");
-    Application->Initialize();
-}
 
 inline Window xWindowOf(GtkWidget* widget) {
     return GDK_WINDOW_XID(gtk_widget_get_window(widget));
@@ -50,10 +42,7 @@ protected:
         Application->CreateForm(FrmMain);
     }
     void TearDown() override {
-        delete Application;
-        Application = new TApplication();
-        FrmMain = nullptr;
-        ResetSeams();
+        releaseApplication();
         (void)chdir(previousDir_.c_str());
     }
     // Shows the window as the event loop would and waits until it is on the screen.

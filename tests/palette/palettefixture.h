@@ -11,6 +11,7 @@
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
+#include "gui/freshapplication.h"
 #include "support/guitest.h"
 #include "support/tempdir.h"
 #include "support/xsession.h"
@@ -25,16 +26,11 @@ protected:
     void SetUp() override {
         // The window reads its settings from the working directory: an empty one gives the defaults.
         ASSERT_EQ(chdir(scratch.path().c_str()), 0);
-        delete Application;
-        Application = new TApplication();
-        ResetSeams();
+        freshApplication();
         Seams().ErrorDialog = [this](const std::string&, const std::string& text) {
             errors.push_back(text);
             return true;
         };
-        RegisterFrmMainUnit();
-        Application->SetTitle("Tintlifter");
-        Application->Initialize();
         Application->CreateForm(FrmMain);
         FrmMain->Show();
         ASSERT_TRUE(testsupport::pumpUntil([] { return gtk_widget_get_mapped(FrmMain->Widget()) != 0; }, 5s));
@@ -44,10 +40,7 @@ protected:
     void TearDown() override {
         if (FrmMain && FrmMain->MnuColors) FrmMain->MnuColors->Close();
         session.reset();
-        delete Application;
-        Application = new TApplication();
-        FrmMain = nullptr;
-        ResetSeams();
+        releaseApplication();
         EXPECT_TRUE(errors.empty()) << errors.front();
     }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/freshapplication.h"
 #include "support/guitest.h"
 #include "support/xsession.h"
 #include "toolkit/forms.h"
@@ -76,12 +77,7 @@ struct PickScript {
 class PickingTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        delete Application;
-        Application = new TApplication();
-        ResetSeams();
-        RegisterFrmMainUnit();
-        Application->SetTitle("Tintlifter");
-        Application->Initialize();
+        freshApplication();
         // the dialog's first line is the error's message (with a full stop)
         Seams().ErrorDialog = [this](const std::string&, const std::string& text) {
             errors.push_back(text.substr(0, text.find('\n')));
@@ -97,10 +93,7 @@ protected:
     }
     void TearDown() override {
         painted.reset();
-        delete Application;
-        Application = new TApplication();
-        FrmMain = nullptr;
-        ResetSeams();
+        releaseApplication();
     }
 
     // Lets the main window finish drawing so the screen holds still.
