@@ -100,8 +100,13 @@ int FakeBrowser::Launched() const {
     // Running ones first: one that ends between the two looks has written its file by then.
     const std::string script = dir_.file("bin/xdg-open");
     for (const auto& entry : fs::directory_iterator("/proc")) {
-        std::ifstream in(entry.path() / "cmdline");
-        const std::string command{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        std::string command;
+        try {
+            std::ifstream in(entry.path() / "cmdline");
+            command.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        } catch (const std::exception&) {
+            continue;  // the process ended while we read it
+        }
         if (command.find(script) != std::string::npos) pids.insert(entry.path().filename().string());
     }
     for (const auto& entry : fs::directory_iterator(dir_.file("starts"))) pids.insert(entry.path().stem().string());
