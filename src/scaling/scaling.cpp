@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "toolkit/controls.h"
+#include "toolkit/forms.h"
 #include "toolkit/screen.h"
 
 int ScaleLength(int length, int resolution, int fromDpi)
@@ -22,7 +23,12 @@ void ScaleToScreenDpi(TControl* Control, int FromDPI)
     Control->SetLeft(ScaleLength(Control->Left(), across, FromDPI));
     Control->SetTop(ScaleLength(Control->Top(), down, FromDPI));
     Control->SetWidth(ScaleLength(Control->Width(), across, FromDPI));
-    Control->SetHeight(ScaleLength(Control->Height(), down, FromDPI));
+    // A window's menu bar is as high as its font makes it: what scales is the client area under it.
+    if (auto* form = dynamic_cast<TForm*>(Control)) {
+        form->SetClientHeight(ScaleLength(form->ClientHeight(), down, FromDPI));
+    } else {
+        Control->SetHeight(ScaleLength(Control->Height(), down, FromDPI));
+    }
     if (auto* windowed = dynamic_cast<TWinControl*>(Control)) {
         const int count = windowed->ControlCount();
         for (int i = 0; i < count; ++i)

@@ -1,8 +1,11 @@
 #include "toolkit/forms.h"
 
+#include <algorithm>
+
 #include "toolkit/formloader.h"
 #include "toolkit/menus.h"
 #include "toolkit/resources.h"
+#include "toolkit/screen.h"
 #include "toolkit/seams.h"
 
 namespace {
@@ -11,6 +14,12 @@ namespace {
 gboolean onDeleteEvent(GtkWidget*, GdkEvent*, gpointer self) {
     Application->Dispatch([&] { static_cast<TForm*>(self)->DoDeleteEvent(); });
     return TRUE;
+}
+
+// The native window was destroyed by another client; GTK destroys the widget after this.
+gboolean onDestroyEvent(GtkWidget*, GdkEvent*, gpointer self) {
+    Application->Dispatch([&] { static_cast<TForm*>(self)->DoDestroyEvent(); });
+    return FALSE;
 }
 
 gboolean onConfigure(GtkWidget*, GdkEventConfigure*, gpointer self) {
@@ -63,6 +72,7 @@ void TForm::build() {
     gtk_widget_show(box_);
     g_signal_connect_after(client_, "size-request", G_CALLBACK(onClientSizeRequest), this);
     g_signal_connect(window, "delete-event", G_CALLBACK(onDeleteEvent), this);
+    g_signal_connect(window, "destroy-event", G_CALLBACK(onDestroyEvent), this);
     g_signal_connect(window, "configure-event", G_CALLBACK(onConfigure), this);
     g_signal_connect_after(window, "realize", G_CALLBACK(onRealize), this);
     SetWidget(window, client_);
@@ -106,6 +116,23 @@ void TForm::SetFormStyle(TFormStyle style) {
     gtk_window_set_keep_above(WindowWidget(), style == fsStayOnTop || style == fsSystemStayOnTop);
 }
 
+void TForm::SetWindowState(TWindowState state) {
+    if (state != wsNormal && state != wsFullScreen) throw EInvalidOperation("unsupported window state");
+    windowState_ = state;
+    // Before the window is shown this goes into its first state, so it is mapped full screen at once.
+    if (state == wsFullScreen) {
+        gtk_window_fullscreen(WindowWidget());
+    } else {
+        gtk_window_unfullscreen(WindowWidget());
+    }
+}
+
+void TForm::SetShowInTaskBar(TShowInTaskbar value) {
+    showInTaskBar_ = value;
+    gtk_window_set_skip_taskbar_hint(WindowWidget(), value == stNever);
+    gtk_window_set_skip_pager_hint(WindowWidget(), value == stNever);
+}
+
 void TForm::applyHints() {
     GtkWindow* window = WindowWidget();
     bool sizeable = borderStyle_ == bsSizeable || borderStyle_ == bsSizeToolWin;
@@ -143,6 +170,14 @@ void TForm::SetBounds(int left, int top, int width, int height) {
     clientHeight_ = height - (menu_ ? kDesignedMenuHeight : 0);
     StoreBounds(left, top, width, height);
     ApplyBounds();
+}
+
+int TForm::ActualHeight() const {
+    if (!menu_) return clientHeight_;
+    // A fixed-size window gives the menu bar what it asks for.
+    GtkRequisition menu{};
+    gtk_widget_size_request(menu_->Widget(), &menu);
+    return clientHeight_ + menu.height;
 }
 
 void TForm::ApplyBounds() {
@@ -221,17 +256,40 @@ void TForm::DoDeleteEvent() {
     Close();
 }
 
+// Nothing is left to show: the main window's end is the program's, a modal run ends as if closed.
+void TForm::DoDestroyEvent() {
+    if (Application->MainForm() == this) {
+        Application->Terminate();
+    } else if (modal_) {
+        modalResult_ = mrCancel;
+    }
+}
+
+// A place no monitor shows any part of (a settings file from a larger screen) becomes one on the
+// nearest monitor that shows the whole window; a window partly on a monitor stays where it is.
+void TForm::keepOnScreen(int& left, int& top) const {
+    const int height = ActualHeight();
+    const TRect area{left, top, left + Width(), top + height};
+    if (!Screen || Screen->ShowsAnyOf(area)) return;
+    const TRect monitor = Screen->NearestMonitor(area);
+    left = std::max(monitor.Left, std::min(left, monitor.Right - Width()));
+    top = std::max(monitor.Top, std::min(top, monitor.Bottom - height));
+}
+
 void TForm::placeOnShow() {
     TForm* main = Application->MainForm();
     int left = Left(), top = Top();
     if (position_ == poMainFormCenter && main && main != this) {
+        // The formula over the heights the windows really have on the screen.
         left = main->Left() + (main->Width() - Width()) / 2;
-        top = main->Top() + (main->Height() - Height()) / 2;
+        top = main->Top() + (main->ActualHeight() - ActualHeight()) / 2;
     } else if (position_ == poScreenCenter || position_ == poDesktopCenter ||
                (position_ == poMainFormCenter && (!main || main == this))) {
         GdkScreen* screen = gtk_window_get_screen(WindowWidget());
         left = (gdk_screen_get_width(screen) - Width()) / 2;
         top = (gdk_screen_get_height(screen) - Height()) / 2;
+    } else if (position_ == poDesigned) {
+        keepOnScreen(left, top);
     }
     TControl::SetBounds(left, top, Width(), Height());
     gtk_window_move(WindowWidget(), left, top);

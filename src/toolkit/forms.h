@@ -19,6 +19,8 @@ enum class TBorderIcon { biSystemMenu, biMinimize, biMaximize, biHelp };
 enum TPosition { poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter, poDesktopCenter,
                  poMainFormCenter, poOwnerFormCenter };
 enum TFormStyle { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop, fsSplash, fsSystemStayOnTop };
+enum TWindowState { wsNormal, wsMinimized, wsMaximized, wsFullScreen };
+enum TShowInTaskbar { stDefault, stAlways, stNever };
 
 struct TBorderIcons {
     bool SystemMenu = true, Minimize = true, Maximize = true, Help = false;
@@ -73,6 +75,13 @@ public:
     void SetFormStyle(TFormStyle style);
     TPosition Position() const { return position_; }
     void SetPosition(TPosition position) { position_ = position; }
+    // wsFullScreen asks the desktop to show the window over the whole of its monitor, above docks
+    // and panels; wsNormal and wsFullScreen only.
+    TWindowState WindowState() const { return windowState_; }
+    void SetWindowState(TWindowState state);
+    // stNever: no entry in task bars and pagers.
+    TShowInTaskbar ShowInTaskBar() const { return showInTaskBar_; }
+    void SetShowInTaskBar(TShowInTaskbar value);
 
     int ClientWidth() const override { return Width(); }
     int ClientHeight() const override { return clientHeight_; }
@@ -80,6 +89,8 @@ public:
     void SetClientHeight(int value);
     // Height is the client height plus the designed height of the menu bar.
     void SetBounds(int left, int top, int width, int height) override;
+    // The height on the screen: the client height plus the menu bar as high as it really is.
+    int ActualHeight() const;
 
     TMainMenu* Menu() const { return menu_; }
     void SetMenu(TMainMenu* menu);
@@ -116,6 +127,7 @@ public:
     void Loaded() override;
 
     void DoDeleteEvent();
+    void DoDestroyEvent();
     void DoConfigure();
     void DoRealize();
     void DoRelease();
@@ -135,6 +147,7 @@ protected:
 private:
     void build();
     void placeOnShow();
+    void keepOnScreen(int& left, int& top) const;
     void applyHints();
     void createHandles(TWinControl* control);
 
@@ -145,6 +158,8 @@ private:
     TBorderIcons borderIcons_;
     TFormStyle formStyle_ = fsNormal;
     TPosition position_ = poDesigned;
+    TWindowState windowState_ = wsNormal;
+    TShowInTaskbar showInTaskBar_ = stDefault;
     int clientHeight_ = 0;
     TMainMenu* menu_ = nullptr;
     TWinControl* activeControl_ = nullptr;

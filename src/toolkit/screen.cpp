@@ -2,7 +2,11 @@
 
 #include "toolkit/screen.h"
 
+#include <algorithm>
+#include <limits>
 #include <memory>
+
+#include <gtk/gtk.h>
 
 TScreen* Screen = nullptr;
 
@@ -35,10 +39,75 @@ std::int32_t ScreenResolution(std::int32_t pixels, std::int32_t millimetres) {
     return static_cast<std::int32_t>(quotient);
 }
 
+TResolution LayoutResolution(TResolution screen, std::int32_t text) {
+    if (text <= 0 || text == screen.Y) return screen;
+    return TResolution{text, text};
+}
+
+namespace {
+
+// Pango's, where GTK sets none.
+constexpr std::int32_t kDefaultTextResolution = 96;
+
+// GTK's font resolution: the desktop's (XSETTINGS, then the Xft.dpi resource), else the screen's height
+// over its height in millimetres; 0 when GTK has none.
+std::int32_t textResolution(GdkScreen* screen) {
+    gint dpi = -1;  // in 1024ths
+    g_object_get(gtk_settings_get_for_screen(screen), "gtk-xft-dpi", &dpi, nullptr);
+    return dpi > 0 ? static_cast<std::int32_t>((std::int64_t{dpi} + 512) / 1024) : 0;
+}
+
+TRect monitorRect(GdkScreen* screen, gint monitor) {
+    GdkRectangle area{};
+    gdk_screen_get_monitor_geometry(screen, monitor, &area);
+    return TRect{area.x, area.y, area.x + area.width, area.y + area.height};
+}
+
+// How far a point lies outside a rectangle, along both axes together.
+std::int64_t distanceOutside(const TRect& r, std::int64_t x, std::int64_t y) {
+    const std::int64_t dx = x < r.Left ? r.Left - x : x >= r.Right ? x - r.Right + 1 : 0;
+    const std::int64_t dy = y < r.Top ? r.Top - y : y >= r.Bottom ? y - r.Bottom + 1 : 0;
+    return dx * dx + dy * dy;
+}
+
+}  // namespace
+
 TScreen::TScreen() : screen_(gdk_screen_get_default()) {
     if (!screen_) throw EInvalidGraphicOperation("No screen to work on: the display is not open");
-    pixelsPerInchX_ = ScreenResolution(gdk_screen_get_width(screen_), gdk_screen_get_width_mm(screen_));
-    pixelsPerInchY_ = ScreenResolution(gdk_screen_get_height(screen_), gdk_screen_get_height_mm(screen_));
+    const TResolution measured{
+        ScreenResolution(gdk_screen_get_width(screen_), gdk_screen_get_width_mm(screen_)),
+        ScreenResolution(gdk_screen_get_height(screen_), gdk_screen_get_height_mm(screen_))};
+    const std::int32_t text = textResolution(screen_);
+    textPixelsPerInch_ = text > 0 ? text : kDefaultTextResolution;
+    const TResolution layout = LayoutResolution(measured, text);
+    pixelsPerInchX_ = layout.X;
+    pixelsPerInchY_ = layout.Y;
+}
+
+bool TScreen::ShowsAnyOf(const TRect& area) const {
+    for (gint i = 0; i < gdk_screen_get_n_monitors(screen_); ++i) {
+        const TRect monitor = monitorRect(screen_, i);
+        if (std::max(area.Left, monitor.Left) < std::min(area.Right, monitor.Right) &&
+            std::max(area.Top, monitor.Top) < std::min(area.Bottom, monitor.Bottom))
+            return true;
+    }
+    return false;
+}
+
+TRect TScreen::NearestMonitor(const TRect& area) const {
+    const std::int64_t x = (std::int64_t{area.Left} + area.Right) / 2;
+    const std::int64_t y = (std::int64_t{area.Top} + area.Bottom) / 2;
+    TRect nearest = monitorRect(screen_, 0);
+    std::int64_t best = std::numeric_limits<std::int64_t>::max();
+    for (gint i = 0; i < gdk_screen_get_n_monitors(screen_); ++i) {
+        const TRect monitor = monitorRect(screen_, i);
+        const std::int64_t distance = distanceOutside(monitor, x, y);
+        if (distance < best) {
+            best = distance;
+            nearest = monitor;
+        }
+    }
+    return nearest;
 }
 
 TScreen::~TScreen() {
@@ -47,15 +116,13 @@ TScreen::~TScreen() {
 }
 
 std::int32_t TScreen::Width() const {
-    GdkRectangle monitor{};
-    gdk_screen_get_monitor_geometry(screen_, 0, &monitor);
-    return monitor.width;
+    const TRect monitor = monitorRect(screen_, 0);
+    return monitor.Right - monitor.Left;
 }
 
 std::int32_t TScreen::Height() const {
-    GdkRectangle monitor{};
-    gdk_screen_get_monitor_geometry(screen_, 0, &monitor);
-    return monitor.height;
+    const TRect monitor = monitorRect(screen_, 0);
+    return monitor.Bottom - monitor.Top;
 }
 
 TPoint TScreen::CursorPos() const {

@@ -16,9 +16,21 @@ using TCursorHandle = GdkCursor*;
 // integer, halves to the even neighbour; a length of 0 mm or less counts as 300 mm.
 std::int32_t ScreenResolution(std::int32_t pixels, std::int32_t millimetres);
 
+struct TResolution {
+    std::int32_t X = 96;
+    std::int32_t Y = 96;
+    bool operator==(const TResolution&) const = default;
+};
+
+// What windows are laid out for, so that text always fits the layout it is drawn in: the screen's own
+// resolution across and down while text is drawn at the one GTK takes from the screen (its height);
+// a desktop's font resolution that differs from it (Xft.dpi, XSETTINGS) holds both ways. `text` is
+// 0 when unknown.
+TResolution LayoutResolution(TResolution screen, std::int32_t text);
+
 class TScreen {
 public:
-    // Reads both resolutions, once for the whole run. Needs an open display.
+    // Reads the resolutions, once for the whole run. Needs GTK set up on an open display.
     TScreen();
     // Frees the cursors left in the table.
     ~TScreen();
@@ -28,8 +40,15 @@ public:
     // Monitor 0 of the default screen.
     std::int32_t Width() const;
     std::int32_t Height() const;
+    // The resolution the windows are scaled to (LayoutResolution).
     std::int32_t PixelsPerInchX() const { return pixelsPerInchX_; }
     std::int32_t PixelsPerInchY() const { return pixelsPerInchY_; }
+    // What GTK draws text at, to the nearest dot per inch.
+    std::int32_t TextPixelsPerInch() const { return textPixelsPerInch_; }
+    // Whether any monitor shows a part of the area (root coordinates).
+    bool ShowsAnyOf(const TRect& area) const;
+    // The monitor closest to the area's centre.
+    TRect NearestMonitor(const TRect& area) const;
     // In screen coordinates; (0, 0) when the pointer is on another screen or cannot be read.
     TPoint CursorPos() const;
 
@@ -42,6 +61,7 @@ private:
     GdkScreen* screen_ = nullptr;
     std::int32_t pixelsPerInchX_ = 96;
     std::int32_t pixelsPerInchY_ = 96;
+    std::int32_t textPixelsPerInch_ = 96;
     std::map<std::int32_t, TCursorHandle> cursors_;
 };
 

@@ -43,9 +43,18 @@ void TLabel::SetAutoSize(bool value) {
 
 void TLabel::fitText() {
     if (!autoSize_) return;
-    GtkRequisition natural{};
-    gtk_widget_size_request(label_, &natural);
-    SetBounds(Left(), Top(), natural.width, natural.height);
+    SetBounds(Left(), Top(), Width(), Height());
+}
+
+void TLabel::SetBounds(int left, int top, int width, int height) {
+    // While the description is read its sizes stand; Loaded fits the text.
+    if (autoSize_ && !Loading()) {
+        GtkRequisition natural{};
+        gtk_widget_size_request(label_, &natural);
+        width = natural.width;
+        height = natural.height;
+    }
+    TControl::SetBounds(left, top, width, height);
 }
 
 void TLabel::SetAlignment(TAlignment alignment) {

@@ -13,7 +13,7 @@ public:
 
     const std::string& Caption() const { return caption_; }
     void SetCaption(const std::string& caption);
-    // On: the label takes the size of its text whenever the caption changes.
+    // On: the label takes the size of its text whenever the caption or its bounds change.
     bool AutoSize() const { return autoSize_; }
     void SetAutoSize(bool value);
     TAlignment Alignment() const { return alignment_; }
@@ -21,6 +21,9 @@ public:
     // Off: the label paints its background in Color.
     bool Transparent() const { return transparent_; }
     void SetTransparent(bool value);
+
+    // A label that sizes itself keeps its text's size, whatever size it is given.
+    void SetBounds(int left, int top, int width, int height) override;
 
     void SetProperty(const std::string& name, const TPropValue& value) override;
     void Loaded() override;

@@ -104,13 +104,25 @@ void TFrmMain::FormCreate(TObject*) {
     XMLPropStorage1->SetFileName(kSettingsFileName);
     // Load errors show here, before any key is read.
     XMLPropStorage1->Restore();
-    FrmMain->SetLeft(XMLPropStorage1->ReadInteger(kWinPosXKey, kDefaultWinPos));
-    FrmMain->SetTop(XMLPropStorage1->ReadInteger(kWinPosYKey, kDefaultWinPos));
+    // The file holds the place the window closed at, on the screen, so scaling leaves it; only the
+    // first start's place is a design one, scaled with the window.
+    const bool scaled = Screen->PixelsPerInchX() != kDesignDpi;
+    auto firstPlace = [scaled](int resolution) {
+        return scaled ? ScaleLength(kDefaultWinPos, resolution, kDesignDpi) : kDefaultWinPos;
+    };
+    const int left = XMLPropStorage1->ReadInteger(kWinPosXKey, firstPlace(Screen->PixelsPerInchX()));
+    const int top = XMLPropStorage1->ReadInteger(kWinPosYKey, firstPlace(Screen->PixelsPerInchY()));
+    FrmMain->SetLeft(left);
+    FrmMain->SetTop(top);
     // The box keeps the whole stored text until its native widget exists; only then is it cut to
     // seven characters, so a longer text is no colour now but becomes one at the next start.
     ReadWebTextAndPalette();
     ApplyWebTextColour();
-    if (Screen->PixelsPerInchX() != kDesignDpi) ScaleToScreenDpi(this, kDesignDpi);
+    if (scaled) {
+        ScaleToScreenDpi(this, kDesignDpi);
+        FrmMain->SetLeft(left);
+        FrmMain->SetTop(top);
+    }
 }
 
 void TFrmMain::FormClose(TObject*, TCloseAction&) {

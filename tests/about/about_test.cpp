@@ -210,7 +210,10 @@ TEST_F(About, ShowsModallyCentredOverTheMovedMainWindowAsOftenAsAsked) {
         FrmMain->MnuAbout->Click();
         if (!closer.closed) g_source_remove(source);
         ASSERT_TRUE(closer.closed);
-        const int left = p.x + (354 - 320) / 2, top = p.y + (233 - 167) / 2;
+        // The formula over the real heights: the main window's with its menu bar as high as it is.
+        const int mainHeight = session->geometry(xWindowOf(FrmMain)).height;
+        ASSERT_GT(mainHeight, 213);
+        const int left = p.x + (354 - 320) / 2, top = p.y + (mainHeight - 167) / 2;
         EXPECT_EQ(closer.bounds.X, left);
         EXPECT_EQ(closer.bounds.Y, top);
         EXPECT_EQ(closer.seen, (ts::Rect{left, top, 320, 167}));

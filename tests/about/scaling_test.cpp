@@ -26,14 +26,14 @@ using SCALING_SUITE = Program;
 struct Expected {
     int across, down;
     std::array<int, 4> window, image, label5, memo;  // left, top, width, height
-    int centreX, centreY;  // the About window's offset from the main window's place when shown
+    int centreX;  // the About window's offset across from the main window's place when shown
 };
 
 // Design at 96: window 481, 282, 320, 167; Image1 224, 8, 88, 31; Label5 80, 58; Memo1 8, 85, 304, 74.
 const Expected kExpected[] = {
-    {120, 120, {601, 353, 400, 209}, {280, 10, 110, 39}, {100, 73, 0, 0}, {10, 106, 380, 93}, 21, 41},
+    {120, 120, {601, 353, 400, 209}, {280, 10, 110, 39}, {100, 73, 0, 0}, {10, 106, 380, 93}, 21},
     // Only the horizontal resolution decides: 96 across is left as designed, whatever it is down.
-    {96, 120, {481, 282, 320, 167}, {224, 8, 88, 31}, {80, 58, 0, 0}, {8, 85, 304, 74}, 17, 33},
+    {96, 120, {481, 282, 320, 167}, {224, 8, 88, 31}, {80, 58, 0, 0}, {8, 85, 304, 74}, 17},
 };
 
 std::array<int, 4> boundsOf(const TControl* c) {
@@ -106,8 +106,12 @@ TEST_F(SCALING_SUITE, ShowsCentredOverTheMainWindowAtItsScaledSizeWithTheBadgeFi
         return mrCancel;
     };
     FrmMain->MnuAbout->Click();
-    EXPECT_EQ(shown, (ts::Rect{FrmMain->Left() + expected->centreX, FrmMain->Top() + expected->centreY,
-                               expected->window[2], expected->window[3]}));
+    // Down, the formula over the real heights: the main window's with its menu bar as high as it is.
+    const int mainHeight = session.geometry(GDK_WINDOW_XID(gtk_widget_get_window(FrmMain->Widget()))).height;
+    EXPECT_EQ(mainHeight, FrmMain->ActualHeight());
+    EXPECT_EQ(shown, (ts::Rect{FrmMain->Left() + expected->centreX,
+                               FrmMain->Top() + (mainHeight - expected->window[3]) / 2, expected->window[2],
+                               expected->window[3]}));
     EXPECT_EQ(across, expected->image[2]) << "the badge is not drawn across its box";
     EXPECT_EQ(down, dest.Bottom);
 }

@@ -22,17 +22,16 @@ std::ostream& operator<<(std::ostream& out, const Bounds& b) {
 
 struct Expected {
     int dpiX, dpiY;
-    int left, top, clientWidth;
-    int nextLeft;  // the stored, scaled place scaled again at the next start
+    int left, top, clientWidth, clientHeight;
     Bounds sniff, tips, memo;
 };
 
 // The designed bounds at 96 are (248, 8, 104, 35) for Sniff, (-1, 192, 358, 19) for the tips line,
 // (328, 200, 358, 90) for the hidden memo; the window's client area is 354 by 213, at (200, 200).
 const Expected kExpected[] = {
-    {120, 120, 250, 250, 443, 313, {310, 10, 130, 44}, {-1, 240, 448, 24}, {410, 250, 448, 113}},
-    {144, 144, 300, 300, 531, 450, {372, 12, 156, 53}, {-2, 288, 537, 29}, {492, 300, 537, 135}},
-    {96, 120, 200, 200, 354, 200, {248, 8, 104, 35}, {-1, 192, 358, 19}, {328, 200, 358, 90}},
+    {120, 120, 250, 250, 443, 266, {310, 10, 130, 44}, {-1, 240, 448, 24}, {410, 250, 448, 113}},
+    {144, 144, 300, 300, 531, 320, {372, 12, 156, 53}, {-2, 288, 537, 29}, {492, 300, 537, 135}},
+    {96, 120, 200, 200, 354, 213, {248, 8, 104, 35}, {-1, 192, 358, 19}, {328, 200, 358, 90}},
 };
 
 const Expected& expectedHere() {
@@ -46,8 +45,8 @@ class ScalingTest : public MainWindowInFolder {};
 TEST_F(ScalingTest, TheWindowAndEveryControlFollowTheHorizontalResolution) {
     start();
     const Expected& e = expectedHere();
-    EXPECT_EQ((std::array{FrmMain->Left(), FrmMain->Top(), FrmMain->ClientWidth()}),
-              (std::array{e.left, e.top, e.clientWidth}));
+    EXPECT_EQ((std::array{FrmMain->Left(), FrmMain->Top(), FrmMain->ClientWidth(), FrmMain->ClientHeight()}),
+              (std::array{e.left, e.top, e.clientWidth, e.clientHeight}));
     EXPECT_EQ(boundsOf(FrmMain->BtnPick), e.sniff);
     EXPECT_EQ(boundsOf(FrmMain->Label4), e.tips);
     EXPECT_EQ(boundsOf(FrmMain->Memo1), e.memo);
@@ -59,6 +58,26 @@ TEST_F(ScalingTest, TheWindowAndEveryControlFollowTheHorizontalResolution) {
     GtkAllocation a;
     gtk_widget_get_allocation(FrmMain->BtnPick->Widget(), &a);
     EXPECT_EQ((Bounds{a.x, a.y, a.width, a.height}), e.sniff);
+    // The client area is the scaled one under a menu bar as high as it really is.
+    GtkAllocation client;
+    gtk_widget_get_allocation(GTK_WIDGET(FrmMain->ChildArea()), &client);
+    EXPECT_EQ((std::array{client.width, client.height}), (std::array{e.clientWidth, e.clientHeight}));
+
+    // Labels that size themselves are as large as their text after scaling, so they end before the
+    // control beside them.
+    struct Beside {
+        TLabel* label;
+        TControl* next;
+    };
+    for (const Beside& b : {Beside{FrmMain->Label1, FrmMain->SpinRed}, Beside{FrmMain->Label2, FrmMain->SpinGreen},
+                            Beside{FrmMain->Label3, FrmMain->SpinBlue}, Beside{FrmMain->Label5, FrmMain->TxtDec},
+                            Beside{FrmMain->Label6, FrmMain->TxtWeb}}) {
+        GtkRequisition text{};
+        gtk_widget_size_request(gtk_bin_get_child(GTK_BIN(b.label->Widget())), &text);
+        EXPECT_EQ((std::array{b.label->Width(), b.label->Height()}), (std::array{text.width, text.height}))
+            << b.label->Caption();
+        EXPECT_LT(b.label->Left() + b.label->Width(), b.next->Left()) << b.label->Caption();
+    }
 }
 
 TEST_F(ScalingTest, AnInvalidWebTextStillScalesButAFailedCreateDoesNot) {
@@ -75,13 +94,27 @@ TEST_F(ScalingTest, AnInvalidWebTextStillScalesButAFailedCreateDoesNot) {
     EXPECT_EQ((std::array{FrmMain->Left(), FrmMain->Top()}), (std::array{200, 200}));
 }
 
-TEST_F(ScalingTest, AScaledPlaceIsStoredAndScaledAgainAtTheNextStart) {
-    start();
-    const Expected& e = expectedHere();
-    EXPECT_TRUE(closeMainWindow());
-    EXPECT_EQ(storedValue(settingsBytes(), "WinPosX"), std::to_string(e.left));
-    start();
-    EXPECT_EQ(FrmMain->Left(), e.nextLeft);
+TEST_F(ScalingTest, TheWindowReopensWhereItClosedHoweverOftenItStarts) {
+    // The first start's scaled place, then the same place at every start: nothing is scaled twice.
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE("start " + std::to_string(run + 1));
+        start();
+        const Expected& e = expectedHere();
+        EXPECT_EQ((std::array{FrmMain->Left(), FrmMain->Top()}), (std::array{e.left, e.top}));
+        EXPECT_TRUE(closeMainWindow());
+        EXPECT_EQ(storedValue(settingsBytes(), "WinPosX"), std::to_string(e.left));
+        EXPECT_EQ(storedValue(settingsBytes(), "WinPosY"), std::to_string(e.top));
+    }
+    // Odd places too, which no place of the design scales to, and places off the top left.
+    for (const auto& [x, y] : {std::pair{301, 457}, std::pair{-7, -3}}) {
+        writeFile(dir.file("tintlifter.cfg"),
+                  settingsDocument("WinPosX=\"" + std::to_string(x) + "\" WinPosY=\"" + std::to_string(y) + "\""));
+        start();
+        EXPECT_EQ((std::array{FrmMain->Left(), FrmMain->Top()}), (std::array{x, y}));
+        EXPECT_EQ(boundsOf(FrmMain->BtnPick), expectedHere().sniff) << "the rest is scaled all the same";
+        EXPECT_TRUE(closeMainWindow());
+        EXPECT_EQ(storedValue(settingsBytes(), "WinPosX"), std::to_string(x));
+    }
 }
 
 }  // namespace
