@@ -1,3 +1,5 @@
+#include "toolkit/screen_x11.h"
+
 #include "toolkit/dnd.h"
 
 #include <initializer_list>
@@ -9,6 +11,8 @@ namespace {
 struct Drag {
     TControl* source = nullptr;
     TForm* form = nullptr;
+    // The form's window as the root window holds it: its own, or the frame a window manager put it in.
+    Window topLevel = 0;
     GtkWidget* grabber = nullptr;
     TControl* target = nullptr;
     bool accepted = false;
@@ -64,6 +68,39 @@ TPoint formPointOf(TForm& form, TPoint screen) {
     return TPoint{screen.X - x, screen.Y - y};
 }
 
+Window topLevelOf(TForm& form) {
+    GdkWindow* own = gtk_widget_get_window(form.Widget());
+    if (!own) return 0;
+    Display* dpy = GDK_WINDOW_XDISPLAY(own);
+    Window window = GDK_WINDOW_XID(own);
+    // A window manager may drop a frame while we walk up through it.
+    gdk_error_trap_push();
+    for (;;) {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        const bool known = XQueryTree(dpy, window, &root, &parent, &children, &count) != 0;
+        if (children) XFree(children);
+        if (!known || parent == root || parent == 0) {
+            if (!known) window = 0;
+            break;
+        }
+        window = parent;
+    }
+    gdk_error_trap_pop();
+    return window;
+}
+
+// Whether the form is what the screen shows at the point, not another window lying over it there.
+bool formShowsAt(Window topLevel, TPoint screen) {
+    if (!topLevel) return false;
+    Display* dpy = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+    const Window root = GDK_ROOT_WINDOW();
+    int x = 0, y = 0;
+    Window shown = 0;
+    if (!XTranslateCoordinates(dpy, root, root, screen.X, screen.Y, &x, &y, &shown)) return false;
+    return shown == topLevel;
+}
+
 TControl* targetAt(TForm& form, TPoint formPoint) {
     if (formPoint.X < 0 || formPoint.Y < 0 || formPoint.X >= form.ClientWidth() || formPoint.Y >= form.ClientHeight())
         return nullptr;
@@ -92,9 +129,11 @@ bool askDragOver(TControl* target, TPoint at, TDragState state) {
     return accept;
 }
 
-// Asks the control under the pointer and shows the answer.
-void dragTo(TPoint formPoint) {
-    TControl* target = targetAt(*drag.form, formPoint);
+// Asks the control under the pointer and shows the answer; where another window covers the form
+// no control is under it.
+void dragTo(TPoint screen) {
+    const TPoint formPoint = formPointOf(*drag.form, screen);
+    TControl* target = formShowsAt(drag.topLevel, screen) ? targetAt(*drag.form, formPoint) : nullptr;
     if (target != drag.target && drag.target) askDragOver(drag.target, pointIn(drag.target, formPoint), dsDragLeave);
     TDragState state = target == drag.target ? dsDragMove : dsDragEnter;
     drag.target = target;
@@ -112,8 +151,8 @@ void endGrab() {
 }
 
 void drop(TPoint screen) {
+    dragTo(screen);
     const TPoint formPoint = formPointOf(*drag.form, screen);
-    dragTo(formPoint);
     TControl* target = drag.target;
     TControl* source = drag.source;
     bool accepted = drag.accepted;
@@ -141,7 +180,7 @@ void cancellingOnError(Fn&& fn) {
 void dragMoved(const GdkEventMotion& event) {
     if (!drag.source) return;
     drag.time = event.time;
-    cancellingOnError([&] { dragTo(formPointOf(*drag.form, rootPoint(event.x_root, event.y_root))); });
+    cancellingOnError([&] { dragTo(rootPoint(event.x_root, event.y_root)); });
 }
 
 void dragReleased(const GdkEventButton& event) {
@@ -173,6 +212,7 @@ void BeginAutoDrag(TControl* source, TPoint screen, guint32 time) {
     if (!form) return;
     drag.source = source;
     drag.form = form;
+    drag.topLevel = topLevelOf(*form);
     drag.time = time;
     // GTK holds the invisible window's reference until gtk_widget_destroy.
     drag.grabber = gtk_invisible_new();
@@ -190,7 +230,7 @@ void BeginAutoDrag(TControl* source, TPoint screen, guint32 time) {
         return;
     }
     // The drag starts at once: the pressed control is asked first.
-    dragTo(formPointOf(*form, screen));
+    dragTo(screen);
 }
 
 bool Dragging() {
@@ -224,5 +264,5 @@ void DragControlDestroyed(TControl* control) {
 }
 
 TControl* FindDragTarget(TForm& form, TPoint screen) {
-    return targetAt(form, formPointOf(form, screen));
+    return formShowsAt(topLevelOf(form), screen) ? targetAt(form, formPointOf(form, screen)) : nullptr;
 }

@@ -19,7 +19,8 @@ inline constexpr TCursor crNoDrop = -13;
 void BeginAutoDrag(TControl* source, TPoint screen, guint32 time);
 bool Dragging();
 TControl* DragSource();
-// The control under the pointer when it was last asked; nullptr outside the window.
+// The control under the pointer when it was last asked; nullptr outside the window or where another
+// window covers it.
 TControl* DragTarget();
 // crDrag or crNoDrop while a drag runs, crDefault otherwise.
 TCursor DragCursor();
@@ -29,5 +30,6 @@ void CancelDrag();
 void DragControlDestroyed(TControl* control);
 
 // The control of `form` under the screen point: the last-placed visible control whose bounds hold
-// it, searched into containers; the form itself where no control is; nullptr outside its client area.
+// it, searched into containers; the form itself where no control is; nullptr outside its client area
+// and where another window lies over the form.
 TControl* FindDragTarget(TForm& form, TPoint screen);

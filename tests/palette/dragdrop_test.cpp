@@ -224,6 +224,37 @@ TEST_F(DragDropTest, DragCursorTellsAcceptedFromRefused) {
     EXPECT_EQ(DragCursor(), crDefault);
 }
 
+// Another program's window over the panel: only the part of the panel the screen shows takes the drag.
+TEST_F(DragDropTest, AWindowOverThePanelTakesNeitherTheDragNorTheDrop) {
+    Display* dpy = session->display();
+    const TPoint corner = FrmMain->PanelColor->ClientToScreen(TPoint{0, 0});
+    XSetWindowAttributes attrs{};
+    attrs.override_redirect = True;
+    const Window over = XCreateWindow(dpy, session->root(), corner.X, corner.Y, FrmMain->PanelColor->Width() / 2,
+                                      FrmMain->PanelColor->Height(), 0, CopyFromParent, InputOutput, CopyFromParent,
+                                      CWOverrideRedirect, &attrs);
+    XMapRaised(dpy, over);
+    session->sync();
+    const TPoint covered = FrmMain->PanelColor->ClientToScreen(TPoint{10, 10});
+    const TPoint shown = FrmMain->PanelColor->ClientToScreen(TPoint{FrmMain->PanelColor->Width() - 10, 10});
+    EXPECT_EQ(FindDragTarget(*FrmMain, covered), nullptr);
+    EXPECT_EQ(FindDragTarget(*FrmMain, shown), FrmMain->PanelColor);
+
+    press(FrmMain->Color3, 1);
+    const State before = state();
+    moveTo(shown);
+    EXPECT_EQ(DragTarget(), FrmMain->PanelColor);
+    EXPECT_EQ(DragCursor(), crDrag);
+    moveTo(covered);
+    EXPECT_EQ(DragTarget(), nullptr);
+    EXPECT_EQ(DragCursor(), crNoDrop);
+    release(1);
+    EXPECT_FALSE(Dragging());
+    EXPECT_EQ(state(), before) << "the hidden part of the panel took the drop";
+    XDestroyWindow(dpy, over);
+    session->sync();
+}
+
 TEST_F(DragDropTest, ReleaseOutsideTheWindowCancels) {
     FrmMain->CurrentColourUpdate(0x563412);
     State before = state();
