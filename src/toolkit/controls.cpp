@@ -24,6 +24,27 @@ void onRealize(GtkWidget*, gpointer self) {
     Application->Dispatch([&] { static_cast<TControl*>(self)->DoRealized(); });
 }
 
+gboolean onQueryTooltip(GtkWidget*, gint, gint, gboolean, GtkTooltip* tooltip, gpointer self) {
+    return Application->Dispatch([&] { return static_cast<TControl*>(self)->DoQueryTooltip(tooltip); });
+}
+
+// Pango breaks a run of letters inside a word only slowly, line by line; past this length the text
+// breaks anywhere (a run this long breaks inside anyway).
+constexpr std::size_t kLongestWord = 200;
+// Past this the label is given its width: GTK would search for a balanced one, laying the whole text
+// out again at every step.
+constexpr std::size_t kLongText = 2000;
+constexpr int kCharactersALine = 60;
+
+std::size_t longestWord(const std::string& text) {
+    std::size_t longest = 0, run = 0;
+    for (char c : text) {
+        run = c == ' ' || c == '\n' || c == '\t' ? 0 : run + 1;
+        longest = std::max(longest, run);
+    }
+    return longest;
+}
+
 TMouseButton mouseButton(guint button) {
     switch (button) {
     case 2: return mbMiddle;
@@ -108,6 +129,25 @@ TControl::~TControl() {
         gtk_widget_destroy(widget_);
         g_object_unref(widget_);
     }
+    if (tipLabel_) {
+        gtk_widget_destroy(tipLabel_);
+        g_object_unref(tipLabel_);
+    }
+}
+
+void WrapAnywhere(GtkLabel* label, const std::string& text, int maxWidth) {
+    gtk_label_set_line_wrap(label, TRUE);
+    gtk_label_set_line_wrap_mode(label, longestWord(text) > kLongestWord ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
+    if (text.size() <= kLongText) {
+        gtk_widget_set_size_request(GTK_WIDGET(label), -1, -1);
+        return;
+    }
+    PangoContext* context = gtk_widget_get_pango_context(GTK_WIDGET(label));
+    PangoFontMetrics* metrics = pango_context_get_metrics(context, gtk_widget_get_style(GTK_WIDGET(label))->font_desc,
+                                                          pango_context_get_language(context));
+    const int width = PANGO_PIXELS(pango_font_metrics_get_approximate_char_width(metrics) * kCharactersALine);
+    pango_font_metrics_unref(metrics);
+    gtk_widget_set_size_request(GTK_WIDGET(label), std::min(width, maxWidth), -1);
 }
 
 void TControl::SetWidget(GtkWidget* widget, GtkWidget* eventWidget) {
@@ -119,6 +159,7 @@ void TControl::SetWidget(GtkWidget* widget, GtkWidget* eventWidget) {
     g_signal_connect(eventWidget_, "button-release-event", G_CALLBACK(onButtonRelease), this);
     g_signal_connect(eventWidget_, "motion-notify-event", G_CALLBACK(onMotion), this);
     g_signal_connect_after(eventWidget_, "realize", G_CALLBACK(onRealize), this);
+    g_signal_connect(widget_, "query-tooltip", G_CALLBACK(onQueryTooltip), this);
 }
 
 void TControl::DoRealized() {
@@ -213,6 +254,21 @@ void TControl::applyHint() {
     } else {
         gtk_widget_set_tooltip_text(widget_, nullptr);
     }
+}
+
+// A long hint wraps, inside words too, instead of running off the screen; GTK's own tooltip label
+// breaks only between words.
+bool TControl::DoQueryTooltip(GtkTooltip* tooltip) {
+    if (!showHint_ || hint_.empty()) return false;
+    if (!tipLabel_) {
+        tipLabel_ = gtk_label_new(nullptr);
+        g_object_ref_sink(tipLabel_);
+    }
+    if (hint_ != gtk_label_get_text(GTK_LABEL(tipLabel_))) gtk_label_set_text(GTK_LABEL(tipLabel_), hint_.c_str());
+    GdkScreen* screen = gtk_widget_get_screen(widget_);
+    WrapAnywhere(GTK_LABEL(tipLabel_), hint_, gdk_screen_get_width(screen) / 2);
+    gtk_tooltip_set_custom(tooltip, tipLabel_);
+    return true;
 }
 
 void TControl::SetCursor(TCursor cursor) {

@@ -118,6 +118,7 @@ public:
     bool DoButtonPress(GdkEventButton* event);
     bool DoButtonRelease(GdkEventButton* event);
     bool DoMotion(GdkEventMotion* event);
+    bool DoQueryTooltip(GtkTooltip* tooltip);
     void DoRealized();
     // The native window of the form now exists (once per control).
     void CreateHandle();
@@ -148,6 +149,8 @@ private:
 
     GtkWidget* widget_ = nullptr;
     GtkWidget* eventWidget_ = nullptr;
+    // What the tooltip shows the hint in, made when first asked.
+    GtkWidget* tipLabel_ = nullptr;
     TWinControl* parent_ = nullptr;
     int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
     bool visible_ = true;
@@ -205,6 +208,10 @@ private:
     int tabOrder_ = -1;
     bool tabStop_ = true;
 };
+
+// Lets a wrapping label show `text` (already its text) broken inside words too where a word is longer
+// than a line, in lines of about sixty characters and no wider than `maxWidth`.
+void WrapAnywhere(GtkLabel* label, const std::string& text, int maxWidth);
 
 // Upper-case key code of a GDK key value (letters and digits as ASCII, arrows, Return...).
 Word KeyCodeFromKeyval(guint keyval);

@@ -16,6 +16,8 @@ void onBufferChanged(GtkTextBuffer*, gpointer self) {
     Application->Dispatch([&] { static_cast<TMemo*>(self)->DoBufferChanged(); });
 }
 
+constexpr gint kMemoMargin = 2;
+
 }  // namespace
 
 TLabel::TLabel(TComponent* AOwner) : TControl(AOwner) {
@@ -193,6 +195,9 @@ TMemo::TMemo(TComponent* AOwner) : TWinControl(AOwner) {
     gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(scroller), GTK_SHADOW_IN);
     view_ = gtk_text_view_new();
     gtk_text_view_set_wrap_mode(GTK_TEXT_VIEW(view_), GTK_WRAP_WORD);
+    // The inner margin an edit box has: text does not touch the border.
+    gtk_text_view_set_left_margin(GTK_TEXT_VIEW(view_), kMemoMargin);
+    gtk_text_view_set_right_margin(GTK_TEXT_VIEW(view_), kMemoMargin);
     gtk_container_add(GTK_CONTAINER(scroller), view_);
     gtk_widget_show(view_);
     g_signal_connect(gtk_text_view_get_buffer(GTK_TEXT_VIEW(view_)), "changed", G_CALLBACK(onBufferChanged), this);

@@ -156,6 +156,7 @@ TEST_F(About, MemoHoldsTheSixteenLinesOfTheAboutText) {
     EXPECT_TRUE(contains(lines[7] + " " + lines[8], "derived")) << lines[7] << lines[8];
     EXPECT_EQ(lines[9], BuildSettings.Author);
     EXPECT_EQ(lines[11], "Credits:");
+    for (int credit : {12, 13}) EXPECT_EQ(lines[credit].find("tools/"), std::string::npos) << "a source folder";
     EXPECT_TRUE(contains(lines[12], BuildSettings.IconSet)) << lines[12];
     EXPECT_EQ(lines[13], BuildSettings.IconSetUrl);
     EXPECT_EQ(lines[15], std::string("E-mail: ") + BuildSettings.AuthorEmail);
@@ -221,6 +222,29 @@ TEST_F(About, ShowsModallyCentredOverTheMovedMainWindowAsOftenAsAsked) {
         EXPECT_FALSE(gtk_window_get_modal(FrmAbout->WindowWidget()));
         EXPECT_TRUE(FrmMain->Visible());
     }
+}
+
+TEST_F(About, TheMemosTextKeepsAnInnerMarginFromItsBorder) {
+    showAbout();
+    const TPoint corner = FrmAbout->Memo1->ClientToScreen(TPoint{0, 0});
+    // Every dark pixel of the first line's text: none in the two columns inside the 2-pixel frame.
+    int first = -1;
+    ts::Image memo;
+    ASSERT_TRUE(ts::pumpUntil(
+        [&] {
+            memo = session->grab(ts::Rect{corner.X, corner.Y, 40, 20});
+            first = -1;
+            for (int x = 2; x < memo.width && first < 0; ++x)
+                for (int y = 2; y < memo.height; ++y)
+                    if (memo.at(x, y) == 0x000000) {
+                        first = x;
+                        break;
+                    }
+            return first >= 0;
+        },
+        5s))
+        << "no text drawn";
+    EXPECT_GE(first, 4) << "the text touches the border";
 }
 
 TEST_F(About, OnlyTheBlueLabelOpensTheAuthorsPage) {

@@ -154,7 +154,26 @@ struct RealDialog {
     std::string title, text;
     GtkMessageType type = GTK_MESSAGE_OTHER;
     bool hasOk = false, hasCancel = false;
+    ts::Rect window, ok, cancel;  // on the screen
 };
+
+// Where a widget of a mapped window lies on the screen.
+ts::Rect onScreen(GtkWidget* widget) {
+    gint x = 0, y = 0;
+    gdk_window_get_origin(gtk_widget_get_window(widget), &x, &y);
+    GtkAllocation a;
+    gtk_widget_get_allocation(widget, &a);
+    if (!gtk_widget_get_has_window(widget)) {
+        x += a.x;
+        y += a.y;
+    }
+    return ts::Rect{x, y, a.width, a.height};
+}
+
+bool inside(const ts::Rect& inner, const ts::Rect& outer) {
+    return inner.width > 0 && inner.height > 0 && inner.x >= outer.x && inner.y >= outer.y &&
+           inner.x + inner.width <= outer.x + outer.width && inner.y + inner.height <= outer.y + outer.height;
+}
 
 // Runs inside the dialog's own loop: finds the dialog, reads it and presses Return.
 gboolean answerWithReturn(gpointer data) {
@@ -171,8 +190,13 @@ gboolean answerWithReturn(gpointer data) {
     g_object_get(dialog, "text", &text, "message-type", &seen->type, nullptr);
     seen->text = text ? text : "";
     g_free(text);
-    seen->hasOk = gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK) != nullptr;
-    seen->hasCancel = gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL) != nullptr;
+    GtkWidget* ok = gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
+    GtkWidget* cancel = gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+    seen->hasOk = ok != nullptr;
+    seen->hasCancel = cancel != nullptr;
+    seen->window = seen->session->geometry(xWindowOf(dialog));
+    if (ok) seen->ok = onScreen(ok);
+    if (cancel) seen->cancel = onScreen(cancel);
     seen->session->focus(xWindowOf(dialog));
     gdk_flush();
     seen->session->keyTap(XK_Return);
@@ -203,6 +227,46 @@ TEST(RealErrorDialog, ShowsTheMessageWithOkAndCancelAndReturnPressesOk) {
     EXPECT_TRUE(seen.hasOk);
     EXPECT_TRUE(seen.hasCancel);
     delete timer;
+}
+
+TEST(RealErrorDialog, AMessageOfAnyLengthWrapsAndLeavesOkAndCancelOnTheScreen) {
+    std::string lines;
+    for (int i = 0; i < 2000; ++i) lines += "line " + std::to_string(i) + "\n";
+    std::string words;
+    while (words.size() < 5000) words += "several words that wrap ";
+    struct Case {
+        const char* what;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"a colour of 100,000 characters", "\"$" + std::string(100000, 'A') + "\" is an invalid integer"},
+        {"a word of 300 characters", std::string(300, 'n')},
+        {"many words", words},
+        {"2,000 lines", lines},
+    };
+    ts::XSession session(ts::guiServer()->display());
+    const ts::Rect screen{0, 0, session.screenWidth(), session.screenHeight()};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshApplication();
+        auto* timer = new TTimer(Application);
+        int ticks = 0;
+        timer->SetInterval(50);
+        timer->OnTimer = [&](TObject*) {
+            if (++ticks == 1) throw std::runtime_error(c.message);
+        };
+        RealDialog seen;
+        seen.session = &session;
+        g_timeout_add(50, answerWithReturn, &seen);
+        ASSERT_TRUE(ts::pumpUntil([&] { return ticks >= 2; }, 20s));
+        delete timer;
+        ASSERT_TRUE(seen.answered);
+        EXPECT_EQ(seen.text, TApplication::ErrorDialogText(c.message)) << "the whole message is there";
+        EXPECT_TRUE(inside(seen.window, screen)) << seen.window.width << " x " << seen.window.height;
+        EXPECT_LE(seen.window.width, screen.width / 2 + 200);
+        EXPECT_TRUE(inside(seen.ok, seen.window) && inside(seen.ok, screen)) << "OK is off the dialog or screen";
+        EXPECT_TRUE(inside(seen.cancel, seen.window) && inside(seen.cancel, screen)) << "Cancel is off";
+    }
 }
 
 namespace {

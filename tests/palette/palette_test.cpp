@@ -256,6 +256,19 @@ TEST_F(SlotTest, SlotsDrawTheirColourAndTheDottedOutline) {
 
 namespace {
 
+// The tooltip window GTK shows, or nullptr while none is on the screen.
+GtkWidget* tooltipWindow() {
+    GtkWidget* found = nullptr;
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* w = windows; w; w = w->next) {
+        auto* widget = GTK_WIDGET(w->data);
+        const gchar* name = gtk_widget_get_name(widget);
+        if (name && std::string(name) == "gtk-tooltip" && gtk_widget_get_mapped(widget)) found = widget;
+    }
+    g_list_free(windows);
+    return found;
+}
+
 // The text of the tooltip window GTK shows, or nullopt while none is on the screen.
 std::optional<std::string> shownTooltip() {
     std::optional<std::string> text;
@@ -290,4 +303,27 @@ TEST_F(SlotTest, HoveringASlotShowsItsLabelAsTooltip) {
     moveTo(p);
     ASSERT_TRUE(ts::pumpUntil([] { return shownTooltip().has_value(); }, 5s));
     EXPECT_EQ(shownTooltip(), "#FF6600 Grün & <b>Orange</b>");  // plain text, not markup
+}
+
+TEST_F(SlotTest, ALongLabelsTooltipWrapsOnTheScreen) {
+    g_object_set(gtk_settings_get_default(), "gtk-tooltip-timeout", 20, nullptr);
+    std::string words = "#00FF00";
+    while (words.size() < 300) words += " green and yellow";
+    const int screenWidth = gdk_screen_get_width(gdk_screen_get_default());
+    for (const std::string& label : {"#00FF00 " + std::string(300, 'x'), words}) {
+        SCOPED_TRACE(label.substr(0, 20));
+        FrmMain->Color1->SetHint(label);
+        moveTo(TPoint{5, 5});
+        ASSERT_TRUE(ts::pumpUntil([] { return !shownTooltip().has_value(); }, 5s));
+        TPoint p = middleOf(FrmMain->Color1);
+        moveTo(TPoint{p.X - 3, p.Y});
+        moveTo(p);
+        ASSERT_TRUE(ts::pumpUntil([] { return shownTooltip().has_value(); }, 5s));
+        EXPECT_EQ(shownTooltip(), label);
+        const ts::Rect tip = session->geometry(GDK_WINDOW_XID(gtk_widget_get_window(tooltipWindow())));
+        EXPECT_GE(tip.x, 0);
+        EXPECT_LE(tip.x + tip.width, screenWidth) << tip.width << " wide";
+        EXPECT_LE(tip.width, screenWidth / 2 + 20);
+        EXPECT_GT(tip.height, 30) << "in more than one line";
+    }
 }
