@@ -1,11 +1,8 @@
 #include "toolkit/forms.h"
 
-#include <algorithm>
-
 #include "toolkit/formloader.h"
 #include "toolkit/menus.h"
 #include "toolkit/resources.h"
-#include "toolkit/screen.h"
 #include "toolkit/seams.h"
 
 namespace {
@@ -265,17 +262,6 @@ void TForm::DoDestroyEvent() {
     }
 }
 
-// A place no monitor shows any part of (a settings file from a larger screen) becomes one on the
-// nearest monitor that shows the whole window; a window partly on a monitor stays where it is.
-void TForm::keepOnScreen(int& left, int& top) const {
-    const int height = ActualHeight();
-    const TRect area{left, top, left + Width(), top + height};
-    if (!Screen || Screen->ShowsAnyOf(area)) return;
-    const TRect monitor = Screen->NearestMonitor(area);
-    left = std::max(monitor.Left, std::min(left, monitor.Right - Width()));
-    top = std::max(monitor.Top, std::min(top, monitor.Bottom - height));
-}
-
 void TForm::placeOnShow() {
     TForm* main = Application->MainForm();
     int left = Left(), top = Top();
@@ -288,8 +274,6 @@ void TForm::placeOnShow() {
         GdkScreen* screen = gtk_window_get_screen(WindowWidget());
         left = (gdk_screen_get_width(screen) - Width()) / 2;
         top = (gdk_screen_get_height(screen) - Height()) / 2;
-    } else if (position_ == poDesigned) {
-        keepOnScreen(left, top);
     }
     TControl::SetBounds(left, top, Width(), Height());
     gtk_window_move(WindowWidget(), left, top);

@@ -147,7 +147,6 @@ protected:
 private:
     void build();
     void placeOnShow();
-    void keepOnScreen(int& left, int& top) const;
     void applyHints();
     void createHandles(TWinControl* control);
 

@@ -3,7 +3,6 @@
 #include "toolkit/screen.h"
 
 #include <algorithm>
-#include <limits>
 #include <memory>
 
 #include <gtk/gtk.h>
@@ -63,13 +62,6 @@ TRect monitorRect(GdkScreen* screen, gint monitor) {
     return TRect{area.x, area.y, area.x + area.width, area.y + area.height};
 }
 
-// How far a point lies outside a rectangle, along both axes together.
-std::int64_t distanceOutside(const TRect& r, std::int64_t x, std::int64_t y) {
-    const std::int64_t dx = x < r.Left ? r.Left - x : x >= r.Right ? x - r.Right + 1 : 0;
-    const std::int64_t dy = y < r.Top ? r.Top - y : y >= r.Bottom ? y - r.Bottom + 1 : 0;
-    return dx * dx + dy * dy;
-}
-
 }  // namespace
 
 TScreen::TScreen() : screen_(gdk_screen_get_default()) {
@@ -84,30 +76,15 @@ TScreen::TScreen() : screen_(gdk_screen_get_default()) {
     pixelsPerInchY_ = layout.Y;
 }
 
-bool TScreen::ShowsAnyOf(const TRect& area) const {
+bool TScreen::ShowsAnyOf(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height) const {
+    const std::int64_t right = std::int64_t{left} + width, bottom = std::int64_t{top} + height;
     for (gint i = 0; i < gdk_screen_get_n_monitors(screen_); ++i) {
         const TRect monitor = monitorRect(screen_, i);
-        if (std::max(area.Left, monitor.Left) < std::min(area.Right, monitor.Right) &&
-            std::max(area.Top, monitor.Top) < std::min(area.Bottom, monitor.Bottom))
+        if (std::max<std::int64_t>(left, monitor.Left) < std::min<std::int64_t>(right, monitor.Right) &&
+            std::max<std::int64_t>(top, monitor.Top) < std::min<std::int64_t>(bottom, monitor.Bottom))
             return true;
     }
     return false;
-}
-
-TRect TScreen::NearestMonitor(const TRect& area) const {
-    const std::int64_t x = (std::int64_t{area.Left} + area.Right) / 2;
-    const std::int64_t y = (std::int64_t{area.Top} + area.Bottom) / 2;
-    TRect nearest = monitorRect(screen_, 0);
-    std::int64_t best = std::numeric_limits<std::int64_t>::max();
-    for (gint i = 0; i < gdk_screen_get_n_monitors(screen_); ++i) {
-        const TRect monitor = monitorRect(screen_, i);
-        const std::int64_t distance = distanceOutside(monitor, x, y);
-        if (distance < best) {
-            best = distance;
-            nearest = monitor;
-        }
-    }
-    return nearest;
 }
 
 TScreen::~TScreen() {

@@ -45,10 +45,8 @@ public:
     std::int32_t PixelsPerInchY() const { return pixelsPerInchY_; }
     // What GTK draws text at, to the nearest dot per inch.
     std::int32_t TextPixelsPerInch() const { return textPixelsPerInch_; }
-    // Whether any monitor shows a part of the area (root coordinates).
-    bool ShowsAnyOf(const TRect& area) const;
-    // The monitor closest to the area's centre.
-    TRect NearestMonitor(const TRect& area) const;
+    // Whether any monitor shows a part of the area (root coordinates), whatever its numbers.
+    bool ShowsAnyOf(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height) const;
     // In screen coordinates; (0, 0) when the pointer is on another screen or cannot be read.
     TPoint CursorPos() const;
 

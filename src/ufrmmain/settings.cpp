@@ -107,11 +107,20 @@ void TFrmMain::FormCreate(TObject*) {
     // The file holds the place the window closed at, on the screen, so scaling leaves it; only the
     // first start's place is a design one, scaled with the window.
     const bool scaled = Screen->PixelsPerInchX() != kDesignDpi;
-    auto firstPlace = [scaled](int resolution) {
-        return scaled ? ScaleLength(kDefaultWinPos, resolution, kDesignDpi) : kDefaultWinPos;
+    auto onScreen = [scaled](int length, int resolution) {
+        return scaled ? ScaleLength(length, resolution, kDesignDpi) : length;
     };
-    const int left = XMLPropStorage1->ReadInteger(kWinPosXKey, firstPlace(Screen->PixelsPerInchX()));
-    const int top = XMLPropStorage1->ReadInteger(kWinPosYKey, firstPlace(Screen->PixelsPerInchY()));
+    const int firstLeft = onScreen(kDefaultWinPos, Screen->PixelsPerInchX());
+    const int firstTop = onScreen(kDefaultWinPos, Screen->PixelsPerInchY());
+    int left = XMLPropStorage1->ReadInteger(kWinPosXKey, firstLeft);
+    int top = XMLPropStorage1->ReadInteger(kWinPosYKey, firstTop);
+    // A place where no monitor would show any of the window (a file from a larger screen) gives way
+    // to the first start's; one that shows a part of it stays.
+    if (!Screen->ShowsAnyOf(left, top, onScreen(Width(), Screen->PixelsPerInchX()),
+                            onScreen(Height(), Screen->PixelsPerInchY()))) {
+        left = firstLeft;
+        top = firstTop;
+    }
     FrmMain->SetLeft(left);
     FrmMain->SetTop(top);
     // The box keeps the whole stored text until its native widget exists; only then is it cut to

@@ -1,4 +1,4 @@
-// The About window on screens of other resolutions: this file runs on two servers (see CMakeLists).
+// The About window on screens of other resolutions: this file runs on three servers (see CMakeLists).
 #include <gtest/gtest.h>
 
 #include "toolkit/screen_x11.h"
@@ -34,6 +34,8 @@ const Expected kExpected[] = {
     {120, 120, {601, 353, 400, 209}, {280, 10, 110, 39}, {100, 73, 0, 0}, {10, 106, 380, 93}, 21},
     // Only the horizontal resolution decides: 96 across is left as designed, whatever it is down.
     {96, 120, {481, 282, 320, 167}, {224, 8, 88, 31}, {80, 58, 0, 0}, {8, 85, 304, 74}, 17},
+    // A 96-dpi screen where the desktop draws text at 144: laid out for the text.
+    {144, 144, {722, 423, 480, 251}, {336, 12, 132, 47}, {120, 87, 0, 0}, {12, 128, 456, 111}, 25},
 };
 
 std::array<int, 4> boundsOf(const TControl* c) {

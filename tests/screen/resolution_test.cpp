@@ -1,5 +1,6 @@
 #include "toolkit/screen.h"
 
+#include <array>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -39,5 +40,33 @@ INSTANTIATE_TEST_SUITE_P(Table, ScreenResolutionTest,
                              return std::to_string(param.param.pixels) + "px_" + (mm < 0 ? "minus" : "") +
                                     std::to_string(mm < 0 ? -mm : mm) + "mm";
                          });
+
+struct LayoutCase {
+    TResolution screen;
+    std::int32_t text;
+    TResolution layout;
+};
+
+TEST(LayoutResolution, FollowsTheScreenUnlessTextIsDrawnAtAnotherResolution) {
+    const LayoutCase cases[] = {
+        // GTK took the resolution from the screen's height: the screen's own, both ways as they are.
+        {{96, 96}, 96, {96, 96}},
+        {{144, 144}, 144, {144, 144}},
+        {{96, 120}, 120, {96, 120}},
+        {{120, 96}, 96, {120, 96}},
+        // The desktop's font resolution (Xft.dpi, XSETTINGS) differs: it holds across and down.
+        {{96, 96}, 144, {144, 144}},
+        {{96, 96}, 120, {120, 120}},
+        {{144, 144}, 96, {96, 96}},
+        {{120, 96}, 192, {192, 192}},
+        // GTK told nothing.
+        {{120, 120}, 0, {120, 120}},
+    };
+    for (const LayoutCase& c : cases) {
+        const TResolution layout = LayoutResolution(c.screen, c.text);
+        EXPECT_EQ((std::array{layout.X, layout.Y}), (std::array{c.layout.X, c.layout.Y}))
+            << c.screen.X << " x " << c.screen.Y << " with text at " << c.text;
+    }
+}
 
 }  // namespace

@@ -1,5 +1,7 @@
 // The create handler's last step on screens of other resolutions: built once per resolution, each
-// on an Xvfb of its own (the resolution is read once at start-up).
+// on an Xvfb of its own (the resolution is read once at start-up). Where the desktop draws text at
+// another resolution than the screen's, the layout follows the text's, so 96 on 144 is the design and
+// 144 on 96 is laid out as 144.
 
 #include "fixture.h"
 
@@ -32,6 +34,8 @@ const Expected kExpected[] = {
     {120, 120, 250, 250, 443, 266, {310, 10, 130, 44}, {-1, 240, 448, 24}, {410, 250, 448, 113}},
     {144, 144, 300, 300, 531, 320, {372, 12, 156, 53}, {-2, 288, 537, 29}, {492, 300, 537, 135}},
     {96, 120, 200, 200, 354, 213, {248, 8, 104, 35}, {-1, 192, 358, 19}, {328, 200, 358, 90}},
+    // Text drawn at 96 on a screen of 144: laid out as designed.
+    {96, 96, 200, 200, 354, 213, {248, 8, 104, 35}, {-1, 192, 358, 19}, {328, 200, 358, 90}},
 };
 
 const Expected& expectedHere() {

@@ -72,6 +72,25 @@ TEST_F(SettingsFileTest, FixtureFilesStartCloseAndStartAgain) {
              EXPECT_EQ(FrmMain->Top(), 16);
          },
          {{"WinPosX", "-40"}, {"WinPosY", "16"}}, nullptr},
+        // The screen is 1280 x 1024 and the window 354 x 233.
+        {"position no monitor shows (a larger screen's)", settingsDocument("WinPosX=\"5000\" WinPosY=\"5000\""),
+         [](MainWindowInFolder&) { EXPECT_EQ((std::array{FrmMain->Left(), FrmMain->Top()}), (std::array{200, 200})); },
+         {{"WinPosX", "200"}, {"WinPosY", "200"}}, nullptr},
+        {"position just past the left edge", settingsDocument("WinPosX=\"-354\" WinPosY=\"100\""),
+         [](MainWindowInFolder&) { EXPECT_EQ((std::array{FrmMain->Left(), FrmMain->Top()}), (std::array{200, 200})); },
+         {{"WinPosX", "200"}, {"WinPosY", "200"}}, nullptr},
+        {"position past the bottom edge", settingsDocument("WinPosX=\"100\" WinPosY=\"1024\""),
+         [](MainWindowInFolder&) { EXPECT_EQ((std::array{FrmMain->Left(), FrmMain->Top()}), (std::array{200, 200})); },
+         {{"WinPosX", "200"}, {"WinPosY", "200"}}, nullptr},
+        {"position as far as it goes", settingsDocument("WinPosX=\"2147483647\" WinPosY=\"-2147483648\""),
+         [](MainWindowInFolder&) { EXPECT_EQ((std::array{FrmMain->Left(), FrmMain->Top()}), (std::array{200, 200})); },
+         {{"WinPosX", "200"}, {"WinPosY", "200"}}, nullptr},
+        {"position with a corner on the screen", settingsDocument("WinPosX=\"-350\" WinPosY=\"-230\""),
+         [](MainWindowInFolder&) { EXPECT_EQ((std::array{FrmMain->Left(), FrmMain->Top()}), (std::array{-350, -230})); },
+         {{"WinPosX", "-350"}, {"WinPosY", "-230"}}, nullptr},
+        {"position with an edge on the screen", settingsDocument("WinPosX=\"1279\" WinPosY=\"1023\""),
+         [](MainWindowInFolder&) { EXPECT_EQ((std::array{FrmMain->Left(), FrmMain->Top()}), (std::array{1279, 1023})); },
+         {{"WinPosX", "1279"}, {"WinPosY", "1023"}}, nullptr},
         {"web text with more after it", settingsDocument("Color=\"#FF6600 and more\""),
          [](MainWindowInFolder& t) {
              // Read back whole inside the create handler, so no colour; cut to seven once the box exists.

@@ -120,6 +120,7 @@ ChildProcess::ChildProcess(const ChildOptions& options) {
     }
     const pid_t parent = getpid();
     const char* cwd = options.cwd.empty() ? nullptr : options.cwd.c_str();
+    const bool ownGroup = options.ownProcessGroup;
 
     start_ = std::chrono::steady_clock::now();
     pid_ = fork();
@@ -143,7 +144,9 @@ ChildProcess::ChildProcess(const ChildOptions& options) {
         signal(SIGPIPE, SIG_DFL);
         int err = 0;
         int devnull = open("/dev/null", O_RDONLY);
-        if (devnull < 0 || dup2(devnull, 0) < 0 || dup2(outFd, 1) < 0 || dup2(errFd, 2) < 0) {
+        if (ownGroup && setpgid(0, 0) != 0) {
+            err = errno;
+        } else if (devnull < 0 || dup2(devnull, 0) < 0 || dup2(outFd, 1) < 0 || dup2(errFd, 2) < 0) {
             err = errno;
         } else if (cwd && chdir(cwd) != 0) {
             err = errno;
@@ -154,6 +157,11 @@ ChildProcess::ChildProcess(const ChildOptions& options) {
         ssize_t ignored = write(report[1], &err, sizeof err);
         (void)ignored;
         _exit(127);
+    }
+    // Set here too, so the group exists before the constructor returns, whoever runs first.
+    if (ownGroup) {
+        setpgid(pid_, pid_);
+        ownGroup_ = true;
     }
     close(report[1]);
     close(outFd);
@@ -173,6 +181,9 @@ ChildProcess::ChildProcess(const ChildOptions& options) {
 }
 
 ChildProcess::~ChildProcess() {
+    if (ownGroup_) {
+        killGroup(SIGKILL);
+    }
     if (pid_ > 0 && !status_) {
         ::kill(pid_, SIGKILL);
         reap(true);
@@ -219,6 +230,12 @@ bool ChildProcess::running() { return pid_ > 0 && !reap(false); }
 void ChildProcess::kill(int sig) {
     if (pid_ > 0 && !status_) {
         ::kill(pid_, sig);
+    }
+}
+
+void ChildProcess::killGroup(int sig) {
+    if (ownGroup_ && pid_ > 0) {
+        ::kill(-pid_, sig);
     }
 }
 

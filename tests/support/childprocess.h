@@ -23,6 +23,9 @@ struct ChildOptions {
     // Files that receive the child's stdout and stderr (truncated); empty: /dev/null.
     std::string stdoutPath;
     std::string stderrPath;
+    // The child leads a process group of its own, so that what it starts in turn (a session bus, the
+    // services the bus starts) ends with it: the destructor and killGroup signal the whole group.
+    bool ownProcessGroup = false;
 };
 
 struct ExitStatus {
@@ -53,6 +56,9 @@ public:
     bool running();
     // Sends `sig` to the child (not to its own children). Does not wait.
     void kill(int sig);
+    // With ownProcessGroup: sends `sig` to every process of the child's group, the child's own
+    // children included, also after the child itself has ended. Does not wait.
+    void killGroup(int sig);
     // Kills with SIGKILL and reaps; returns how it ended (the earlier status if it had already ended).
     ExitStatus killAndWait();
 
@@ -65,6 +71,7 @@ private:
     bool reap(bool block);
 
     pid_t pid_ = -1;
+    bool ownGroup_ = false;
     std::chrono::steady_clock::time_point start_;
     std::optional<ExitStatus> status_;
     long peakRssKb_ = 0;

@@ -2,8 +2,9 @@
 // For in-process GUI test executables: link `testsupport_guimain` instead of GTest::gtest_main. Its
 // main() starts one XvfbServer for the whole process, sets DISPLAY, calls gtk_init and runs the tests.
 // The server's geometry and resolution come from one environment variable, set per test in CMake:
-//   TESTSUPPORT_XVFB=WxHxD[@DPI]     e.g. 1366x768x24, 1920x1080x24@120, 1920x1080x24@96x120 (across x down)
-// (default 1920x1080x24 at 96 dpi). testsupport_gui_tests(<target> [SCREEN WxHxD] [DPI N|NxM])
+//   TESTSUPPORT_XVFB=WxHxD[@DPI][/F] e.g. 1366x768x24, 1920x1080x24@120, 1920x1080x24@96x120 (across x down),
+//                                    1920x1080x24@96/144 (the desktop's font resolution, Xft.dpi, at 144)
+// (default 1920x1080x24 at 96 dpi). testsupport_gui_tests(<target> [SCREEN WxHxD] [DPI N|NxM|N/F])
 // in tests/support/CMakeLists.txt does the gtest_discover_tests call with it. Listing the tests
 // (--gtest_list_tests) starts no server.
 

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "support/childprocess.h"
+#include "support/desktop.h"
 #include "support/tempdir.h"
 #include "support/wait.h"
 #include "support/xsession.h"
 #include "support/xvfb.h"
 
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <csignal>
@@ -82,9 +84,23 @@ TEST(XvfbParse, MalformedTextIsRefused) {
     for (const char* bad : {"", "x", "96x", "9 6", "-1"}) {
         EXPECT_THROW(ts::parseDpi(bad, o), std::invalid_argument) << bad;
     }
-    for (const char* bad : {"1920x1080x24@", "1920x1080x24@96@120", "@96", "1920x1080x24 @96"}) {
+    for (const char* bad : {"1920x1080x24@", "1920x1080x24@96@120", "@96", "1920x1080x24 @96", "1920x1080x24@96/",
+                            "1920x1080x24/x", "1920x1080x24@96/144/1"}) {
         EXPECT_THROW(ts::parseXvfbSpec(bad, o), std::invalid_argument) << bad;
     }
+}
+
+TEST(XvfbServer, AFontResolutionIsInTheResourcesEveryClientReads) {
+    ts::XvfbOptions options;
+    ts::parseXvfbSpec("1280x1024x24@96/144", options);
+    EXPECT_EQ((std::array{options.width, options.dpiX, options.fontDpi}), (std::array{1280, 96, 144}));
+    ts::XvfbServer server(options);
+    Display* dpy = XOpenDisplay(server.display().c_str());
+    ASSERT_NE(dpy, nullptr);
+    const char* dpi = XGetDefault(dpy, "Xft", "dpi");
+    EXPECT_STREQ(dpi ? dpi : "(none)", "144");
+    EXPECT_EQ(roundedDpi(DisplayWidth(dpy, 0), DisplayWidthMM(dpy, 0)), 96) << "the screen keeps its own";
+    XCloseDisplay(dpy);
 }
 
 TEST(XvfbServer, ParallelServersGetTheirOwnDisplaysAndAreGoneAfterwards) {
@@ -126,6 +142,57 @@ TEST(XvfbServer, ParallelServersGetTheirOwnDisplaysAndAreGoneAfterwards) {
         EXPECT_EQ(errno, ESRCH);
     }
 }
+
+class DesktopTest : public testing::TestWithParam<ts::WindowManager> {};
+
+TEST_P(DesktopTest, ComesUpManagingWithItsDockAlongTheBottomAndLeavesNothingBehind) {
+    ts::XvfbServer server(ts::XvfbOptions{1280, 1024, 24, 96, 0});
+    ts::XSession session(server.display());
+    std::vector<pid_t> group;
+    {
+        ts::Desktop desktop(server, ts::DesktopOptions{GetParam()});
+        const ts::Rect dock = desktop.dock();
+        EXPECT_EQ((std::array{dock.x, dock.width, dock.y + dock.height}), (std::array{0, 1280, 1024}));
+        EXPECT_GT(dock.height, 10);
+        if (GetParam() != ts::WindowManager::IceWM) {
+            EXPECT_EQ(session.pixel(dock.x + dock.width * 3 / 4, dock.y + dock.height / 2), 0x3C6E8Cu);
+        }
+        // A window of ours is framed at once: the manager is really at work.
+        Display* dpy = session.display();
+        XSetWindowAttributes attrs{};
+        const Window w = XCreateWindow(dpy, session.root(), 100, 100, 200, 150, 0, CopyFromParent, InputOutput,
+                                       CopyFromParent, 0, &attrs);
+        XMapWindow(dpy, w);
+        session.sync();
+        EXPECT_TRUE(ts::waitUntil([&] { return session.topLevelOf(w) != w && session.isViewable(w); }, 5s));
+        XDestroyWindow(dpy, w);
+        session.sync();
+    }
+    // Gone: the root's redirection, which only one client can hold, is free again.
+    Display* dpy = session.display();
+    static bool refused;
+    XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent* e) {
+        refused = refused || e->error_code == BadAccess;
+        return 0;
+    });
+    EXPECT_TRUE(ts::waitUntil(
+        [&] {
+            refused = false;
+            XSelectInput(dpy, session.root(), SubstructureRedirectMask);
+            XSync(dpy, False);
+            return !refused;
+        },
+        5s))
+        << "the window manager is still there";
+    XSelectInput(dpy, session.root(), NoEventMask);
+    XSync(dpy, False);
+    XSetErrorHandler(previous);
+}
+
+INSTANTIATE_TEST_SUITE_P(Managers, DesktopTest,
+                         testing::Values(ts::WindowManager::Openbox, ts::WindowManager::IceWM,
+                                         ts::WindowManager::Xfwm4),
+                         [](const testing::TestParamInfo<ts::WindowManager>& p) { return ts::nameOf(p.param); });
 
 // One server for the tests below, and a plain Xlib window on it as the program under test.
 class XSessionTest : public testing::Test {
@@ -485,6 +552,28 @@ TEST_F(ChildProcessTest, DestructorLeavesNoChildBehind) {
     }
     EXPECT_EQ(::kill(pid, 0), -1);
     EXPECT_EQ(errno, ESRCH);
+}
+
+TEST_F(ChildProcessTest, AGroupOfItsOwnEndsWithWhatTheChildStarted) {
+    ts::ChildOptions o;
+    o.argv = {"sh", "-c", "sleep 600 & echo $!; wait"};
+    o.stdoutPath = (dir / "out").string();
+    o.ownProcessGroup = true;
+    pid_t grandchild = 0;
+    {
+        ts::ChildProcess child(o);
+        EXPECT_EQ(getpgid(child.pid()), child.pid());
+        ASSERT_TRUE(ts::waitUntil([&] { return out().find('\n') != std::string::npos; }, 5s));
+        grandchild = std::stoi(out());
+        EXPECT_EQ(getpgid(grandchild), child.pid());
+    }
+    // Gone, or a zombie on its way to being reaped by whoever took it over.
+    EXPECT_TRUE(ts::waitUntil(
+        [&] {
+            const std::string stat = ts::readFile("/proc/" + std::to_string(grandchild) + "/stat");
+            return stat.empty() || stat.find(") Z ") != std::string::npos;
+        },
+        5s));
 }
 
 }  // namespace

@@ -232,6 +232,59 @@ Window XSession::windowAt(int x, int y) {
     }
 }
 
+Window XSession::topLevelAt(int x, int y) {
+    ErrorTrap trap(dpy_);
+    Window child = 0;
+    int nx = 0, ny = 0;
+    XTranslateCoordinates(dpy_, root_, root_, x, y, &nx, &ny, &child);
+    return child;
+}
+
+Window XSession::topLevelOf(Window w) {
+    ErrorTrap trap(dpy_);
+    for (;;) {
+        Window rootRet = 0, parent = 0;
+        Window* kids = nullptr;
+        unsigned int n = 0;
+        const bool known = XQueryTree(dpy_, w, &rootRet, &parent, &kids, &n) != 0;
+        if (kids) {
+            XFree(kids);
+        }
+        if (!known || trap.failed()) {
+            return 0;
+        }
+        if (parent == root_ || parent == 0) {
+            return w;
+        }
+        w = parent;
+    }
+}
+
+std::vector<std::string> XSession::netWmState(Window w) {
+    ErrorTrap trap(dpy_);
+    std::vector<std::string> names;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(dpy_, w, XInternAtom(dpy_, "_NET_WM_STATE", False), 0, 64, False, XA_ATOM, &type, &format,
+                           &count, &after, &data) == Success &&
+        data && format == 32) {
+        const auto* atoms = reinterpret_cast<const Atom*>(data);
+        for (unsigned long i = 0; i < count; ++i) {
+            char* name = XGetAtomName(dpy_, atoms[i]);
+            if (name) {
+                names.emplace_back(name);
+                XFree(name);
+            }
+        }
+    }
+    if (data) {
+        XFree(data);
+    }
+    return names;
+}
+
 std::uint32_t XSession::pixel(int x, int y) {
     Image img = grab(Rect{x, y, 1, 1});
     return img.pixels[0];

@@ -66,6 +66,14 @@ public:
     std::vector<Window> children(Window w);
     // The deepest viewable window under root coordinates (x, y); root itself if none.
     Window windowAt(int x, int y);
+    // The top-level window the screen shows at root coordinates (x, y): a window manager's frame, or
+    // a window nothing manages; 0 over the bare root.
+    Window topLevelAt(int x, int y);
+    // The root's child that holds `w`: its frame under a window manager, `w` itself otherwise; 0 when
+    // the window is gone.
+    Window topLevelOf(Window w);
+    // The names of the atoms in the window's _NET_WM_STATE, as a window manager keeps it.
+    std::vector<std::string> netWmState(Window w);
 
     // Screen read-back (root window, so what is visible on the screen; the software cursor is not in it).
     std::uint32_t pixel(int x, int y);  // 0xRRGGBB

@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
 
@@ -44,10 +45,20 @@ void parseDpi(const std::string& text, XvfbOptions& options) {
 }
 
 void parseXvfbSpec(const std::string& text, XvfbOptions& options) {
-    std::size_t at = text.find('@');
-    parseScreen(text.substr(0, at), options);
+    const std::size_t slash = text.find('/');
+    const std::string server = text.substr(0, slash);
+    std::size_t at = server.find('@');
+    parseScreen(server.substr(0, at), options);
     if (at != std::string::npos) {
-        parseDpi(text.substr(at + 1), options);
+        parseDpi(server.substr(at + 1), options);
+    }
+    if (slash != std::string::npos) {
+        static const std::regex form(R"(\d+)");
+        const std::string font = text.substr(slash + 1);
+        if (!std::regex_match(font, form)) {
+            throw std::invalid_argument("font resolution \"" + font + "\" is not N");
+        }
+        options.fontDpi = toInt(font);
     }
 }
 
@@ -107,13 +118,30 @@ XvfbServer::XvfbServer(const XvfbOptions& options) : options_(options) {
     }
     display_ = ":" + std::to_string(number_);
 
-    if (options.dpiX > 0 && options.dpiY > 0 && options.dpiY != options.dpiX) {
-        try {
+    try {
+        if (options.dpiX > 0 && options.dpiY > 0 && options.dpiY != options.dpiX) {
             setResolution(options.dpiX, options.dpiY);
-        } catch (const std::exception& e) {
-            fail(e.what());
         }
+        if (options.fontDpi > 0) {
+            setFontResolution(options.fontDpi);
+        }
+    } catch (const std::exception& e) {
+        fail(e.what());
     }
+}
+
+void XvfbServer::setFontResolution(int dpi) {
+    Display* dpy = XOpenDisplay(display_.c_str());
+    if (!dpy) {
+        throw std::runtime_error("XvfbServer: cannot connect to " + display_);
+    }
+    // What xrdb writes: the resource database as text on the root window.
+    const std::string resources = "Xft.dpi:\t" + std::to_string(dpi) + "\n";
+    XChangeProperty(dpy, DefaultRootWindow(dpy), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(resources.data()), static_cast<int>(resources.size()));
+    XSync(dpy, False);
+    XCloseDisplay(dpy);
+    options_.fontDpi = dpi;
 }
 
 XvfbServer::~XvfbServer() {

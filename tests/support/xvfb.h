@@ -19,11 +19,15 @@ struct XvfbOptions {
     // client that connects afterwards (GDK reads it at connection time) sees dpiX across, dpiY down.
     int dpiX = 96;
     int dpiY = 0;  // 0 = same as dpiX
+    // The desktop's font resolution, as a high-dpi user sets it (xrdb): "Xft.dpi" in the server's
+    // resource database before the constructor returns, read by every client that connects afterwards.
+    // 0 = none set.
+    int fontDpi = 0;
 };
 
 // Parses "WxHxD" (or "WxH", depth 24) into width/height/depth and "N" or "NxM" into dpiX/dpiY;
-// throws std::invalid_argument on malformed text. parseXvfbSpec takes "WxHxD[@N|@NxM]", the form of
-// the TESTSUPPORT_XVFB variable of the GUI test main (guitest.h).
+// throws std::invalid_argument on malformed text. parseXvfbSpec takes "WxHxD[@N|@NxM][/F]" (F: the
+// font resolution), the form of the TESTSUPPORT_XVFB variable of the GUI test main (guitest.h).
 void parseScreen(const std::string& text, XvfbOptions& options);
 void parseDpi(const std::string& text, XvfbOptions& options);
 void parseXvfbSpec(const std::string& text, XvfbOptions& options);
@@ -48,6 +52,8 @@ public:
     // Changes the reported physical size so the resolution becomes dpiX across and dpiY down
     // (RandR XRRSetScreenSize). Clients already connected may keep the old values.
     void setResolution(int dpiX, int dpiY);
+    // Sets "Xft.dpi" in the server's resource database (what `xrdb` does); clients read it when they connect.
+    void setFontResolution(int dpi);
 
 private:
     XvfbOptions options_;
