@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -71,13 +73,14 @@ protected:
         ts::ChildOptions options;
         options.argv = {TINTLIFTER_BINARY};
         options.cwd = dir.path();
+        std::filesystem::create_directories(dir.file("home"));
         options.env = {{"DISPLAY", server->display()}, {"HOME", dir.file("home")}};
         options.stderrPath = dir.file("stderr");
         program = std::make_unique<ts::ChildProcess>(options);
         auto found = session->waitForWindow(kMainTitle, 20s);
         ASSERT_TRUE(found.has_value()) << ts::readFile(dir.file("stderr")) << desktop->log();
         window = *found;
-        ASSERT_TRUE(ts::waitUntil([&] { return clientArea().height > 0 && drawn(); }, 20s))
+        ASSERT_TRUE(ts::waitUntil([&] { return drawn(); }, 20s))
             << "the main window never drew its tips line";
     }
 
@@ -89,27 +92,27 @@ protected:
         EXPECT_EQ(*status, (ts::ExitStatus{0, 0})) << ts::readFile(dir.file("stderr"));
     }
 
-    // The client area under the menu bar, on the screen: GTK gives it an X window of its own at the
-    // bottom of the main window, across its whole width.
-    ts::Rect clientArea() {
-        try {
-            const ts::Rect whole = session->geometry(window);
-            for (Window child : session->children(window)) {
-                const ts::Rect area = session->geometry(child);
-                if (area.width == whole.width && area.y + area.height == whole.y + whole.height && area.y > whole.y)
-                    return area;
-            }
-        } catch (const std::runtime_error&) {
-            // the window went while we looked
-        }
-        return {};
+    // The client area on the screen for a layout scaled to `dpi`: the foot of the window, under a menu
+    // bar as high as its font makes it (GTK draws it into the window's own X window).
+    ts::Rect clientArea(int dpi) {
+        const ts::Rect whole = session->geometry(window);
+        const int height = scaled(213, dpi);
+        return ts::Rect{whole.x, whole.y + whole.height - height, whole.width, height};
+    }
+    // A point of the design's client area on the screen.
+    std::array<int, 2> at(int x, int y, int dpi) {
+        const ts::Rect client = clientArea(dpi);
+        return {client.x + scaled(x, dpi), client.y + scaled(y, dpi)};
     }
     bool drawn() {
-        const ts::Rect client = clientArea();
-        if (client.height <= 0) return false;
-        const ts::Image bottom = session->grab(ts::Rect{client.x, client.y + client.height * 3 / 4, client.width,
-                                                        client.height / 4});
-        return bottom.count(kTipsColour) > 0;
+        try {
+            const ts::Rect whole = session->geometry(window);
+            const ts::Image foot = session->grab(ts::Rect{whole.x, whole.y + whole.height * 3 / 4, whole.width,
+                                                          whole.height / 4});
+            return foot.count(kTipsColour) > 0;
+        } catch (const std::exception&) {
+            return false;  // not on the screen yet
+        }
     }
     // The window manager's frame around the main window: its place is the window's stored place.
     ts::Rect frame() { return session->geometry(session->topLevelOf(window)); }
