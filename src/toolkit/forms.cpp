@@ -113,21 +113,9 @@ void TForm::SetFormStyle(TFormStyle style) {
     gtk_window_set_keep_above(WindowWidget(), style == fsStayOnTop || style == fsSystemStayOnTop);
 }
 
-void TForm::SetWindowState(TWindowState state) {
-    if (state != wsNormal && state != wsFullScreen) throw EInvalidOperation("unsupported window state");
-    windowState_ = state;
-    // Before the window is shown this goes into its first state, so it is mapped full screen at once.
-    if (state == wsFullScreen) {
-        gtk_window_fullscreen(WindowWidget());
-    } else {
-        gtk_window_unfullscreen(WindowWidget());
-    }
-}
-
-void TForm::SetShowInTaskBar(TShowInTaskbar value) {
-    showInTaskBar_ = value;
-    gtk_window_set_skip_taskbar_hint(WindowWidget(), value == stNever);
-    gtk_window_set_skip_pager_hint(WindowWidget(), value == stNever);
+void TForm::SetOverrideRedirect(bool value) {
+    overrideRedirect_ = value;
+    if (GdkWindow* native = gtk_widget_get_window(Widget())) gdk_window_set_override_redirect(native, value);
 }
 
 void TForm::applyHints() {
@@ -241,6 +229,7 @@ void TForm::DoClientSizeRequest(GtkRequisition* requisition) {
 
 void TForm::DoRealize() {
     applyHints();
+    if (overrideRedirect_) gdk_window_set_override_redirect(gtk_widget_get_window(Widget()), TRUE);
 }
 
 void TForm::DoConfigure() {

@@ -19,8 +19,6 @@ enum class TBorderIcon { biSystemMenu, biMinimize, biMaximize, biHelp };
 enum TPosition { poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter, poDesktopCenter,
                  poMainFormCenter, poOwnerFormCenter };
 enum TFormStyle { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop, fsSplash, fsSystemStayOnTop };
-enum TWindowState { wsNormal, wsMinimized, wsMaximized, wsFullScreen };
-enum TShowInTaskbar { stDefault, stAlways, stNever };
 
 struct TBorderIcons {
     bool SystemMenu = true, Minimize = true, Maximize = true, Help = false;
@@ -75,13 +73,11 @@ public:
     void SetFormStyle(TFormStyle style);
     TPosition Position() const { return position_; }
     void SetPosition(TPosition position) { position_ = position; }
-    // wsFullScreen asks the desktop to show the window over the whole of its monitor, above docks
-    // and panels; wsNormal and wsFullScreen only.
-    TWindowState WindowState() const { return windowState_; }
-    void SetWindowState(TWindowState state);
-    // stNever: no entry in task bars and pagers.
-    TShowInTaskbar ShowInTaskBar() const { return showInTaskBar_; }
-    void SetShowInTaskBar(TShowInTaskbar value);
+    // On: the window manager leaves the window alone, so it stands exactly where it is put, above
+    // every window, dock and panel it manages, and takes no task bar or pager entry. Set before the
+    // window is first shown.
+    bool OverrideRedirect() const { return overrideRedirect_; }
+    void SetOverrideRedirect(bool value);
 
     int ClientWidth() const override { return Width(); }
     int ClientHeight() const override { return clientHeight_; }
@@ -157,8 +153,7 @@ private:
     TBorderIcons borderIcons_;
     TFormStyle formStyle_ = fsNormal;
     TPosition position_ = poDesigned;
-    TWindowState windowState_ = wsNormal;
-    TShowInTaskbar showInTaskBar_ = stDefault;
+    bool overrideRedirect_ = false;
     int clientHeight_ = 0;
     TMainMenu* menu_ = nullptr;
     TWinControl* activeControl_ = nullptr;

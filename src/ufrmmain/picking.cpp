@@ -39,9 +39,8 @@ void TFrmMain::BtnPickClick(TObject*) {
     PickForm->SetBorderStyle(bsNone);
     PickForm->SetFormStyle(fsStayOnTop);
     PickForm->SetBounds(0, 0, Screen->Width(), Screen->Height());
-    // Kept above is not enough where docks and task bars stand higher still; nor is a pick a task.
-    PickForm->SetWindowState(wsFullScreen);
-    PickForm->SetShowInTaskBar(stNever);
+    // Above everything a window manager stacks, docks and task bars included, and no task of its own.
+    PickForm->SetOverrideRedirect(true);
 
     PickImage = new TImage(PickForm);
     PickImage->SetPicture(*ScreenBitmap);

@@ -260,29 +260,23 @@ Window XSession::topLevelOf(Window w) {
     }
 }
 
-std::vector<std::string> XSession::netWmState(Window w) {
+std::vector<Window> XSession::clientList() {
     ErrorTrap trap(dpy_);
-    std::vector<std::string> names;
+    std::vector<Window> windows;
     Atom type = None;
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(dpy_, w, XInternAtom(dpy_, "_NET_WM_STATE", False), 0, 64, False, XA_ATOM, &type, &format,
-                           &count, &after, &data) == Success &&
+    if (XGetWindowProperty(dpy_, root_, XInternAtom(dpy_, "_NET_CLIENT_LIST", False), 0, 4096, False, XA_WINDOW,
+                           &type, &format, &count, &after, &data) == Success &&
         data && format == 32) {
-        const auto* atoms = reinterpret_cast<const Atom*>(data);
-        for (unsigned long i = 0; i < count; ++i) {
-            char* name = XGetAtomName(dpy_, atoms[i]);
-            if (name) {
-                names.emplace_back(name);
-                XFree(name);
-            }
-        }
+        const auto* list = reinterpret_cast<const Window*>(data);
+        windows.assign(list, list + count);
     }
     if (data) {
         XFree(data);
     }
-    return names;
+    return windows;
 }
 
 std::uint32_t XSession::pixel(int x, int y) {

@@ -72,8 +72,8 @@ public:
     // The root's child that holds `w`: its frame under a window manager, `w` itself otherwise; 0 when
     // the window is gone.
     Window topLevelOf(Window w);
-    // The names of the atoms in the window's _NET_WM_STATE, as a window manager keeps it.
-    std::vector<std::string> netWmState(Window w);
+    // The windows a window manager lists for task bars and pagers (_NET_CLIENT_LIST on the root).
+    std::vector<Window> clientList();
 
     // Screen read-back (root window, so what is visible on the screen; the software cursor is not in it).
     std::uint32_t pixel(int x, int y);  // 0xRRGGBB
