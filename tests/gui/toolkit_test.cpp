@@ -73,6 +73,25 @@ TEST_F(ToolkitTest, CloseOnAModalFormAnswersCancelUnlessItsCloseHandlerRefuses) 
     EXPECT_EQ(dialog->ModalResult(), mrCancel);
 }
 
+// Another client destroys the native windows: a modal run ends as if closed, the main window's
+// end ends the application.
+TEST_F(ToolkitTest, WindowsDestroyedByAnotherClientEndTheirModalRunAndTheApplication) {
+    ts::XSession session(ts::guiServer()->display());
+    timer->OnTimer = [&](TObject*) {
+        if (!gtk_widget_get_mapped(dialog->Widget())) return;
+        timer->SetEnabled(false);
+        XDestroyWindow(session.display(), xWindowOf(dialog->Widget()));
+        session.sync();
+    };
+    EXPECT_EQ(dialog->ShowModal(), mrCancel);
+    EXPECT_FALSE(dialog->Modal());
+    EXPECT_FALSE(Application->Terminated());
+
+    XDestroyWindow(session.display(), xWindowOf(mainForm->Widget()));
+    session.sync();
+    EXPECT_TRUE(ts::pumpUntil([] { return Application->Terminated(); }, 5s));
+}
+
 TEST_F(ToolkitTest, ModalSeamAnswersWithoutAWindow) {
     int asked = 0;
     Seams().ShowModal = [&](TForm& form) {
