@@ -254,7 +254,12 @@ TEST_F(StoreTest, FullDiskRaisesBeforeTheFileIsTouched)
 {
     const std::string mountPoint = filePath("full");
     ASSERT_EQ(::mkdir(mountPoint.c_str(), 0755), 0);
-    const std::string golden = goldenFile("three_writes.cfg");
+    // Nearly one page long, so that the longest value grows it past the page it has.
+    std::string root = "Color=\"#FF0000\" Color1=\"#00FF00\"";
+    for (int i = 2; i <= 5; ++i)
+        root += " Color" + std::to_string(i) + "Name=\"" + std::string(900, 'o') + "\"";
+    const std::string golden = "<?xml version=\"1.0\"?>\n<CONFIG>\n  <root " + root + "/>\n</CONFIG>\n";
+    ASSERT_LT(golden.size(), 4096u);
     const int status = runInChild([&] {
         if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
             ::mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=16k") != 0)
@@ -271,7 +276,7 @@ TEST_F(StoreTest, FullDiskRaisesBeforeTheFileIsTouched)
         TXMLPropStorage store;
         store.SetFileName(path);
         try {
-            store.WriteString("Color1Name", std::string(5000, 'n'));
+            store.WriteString("Color1Name", std::string(1000, 'n'));
             return 2;
         } catch (const EWriteError& error) {
             if (std::string(error.what()) != "Unable to write file \"" + path + "\": No space left on device")
