@@ -193,6 +193,17 @@ bool stillNamed(int dir, const std::string& name, int fd)
            byName.st_dev == byDescriptor.st_dev && byName.st_ino == byDescriptor.st_ino;
 }
 
+// A new file is held under a record lock of its open file description while it is written. Loads
+// take flock, which never meets this kind of lock, so nobody loading the target is refused in the
+// moment between the rename and the close. Non-blocking; false when someone else holds one.
+bool lockNewFile(int fd, short type)
+{
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
+}
+
 // Removes new files of killed replacements of that target; one a live replacement holds stays.
 void removeLeftovers(int dir, const std::string& prefix)
 {
@@ -215,7 +226,7 @@ void removeLeftovers(int dir, const std::string& prefix)
         struct stat info;
         if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
             continue;
-        if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0 || !stillNamed(dir, name, fd.get()))
+        if (!lockNewFile(fd.get(), F_RDLCK) || !stillNamed(dir, name, fd.get()))
             continue;
         ::unlinkat(dir, name.c_str(), 0);
     }
@@ -330,7 +341,8 @@ Replacement::Replacement(const std::string& target) : target_(target)
         }
         // A cleaner that opened the file before this lock removes it: start again under a new
         // name. Where the filesystem has no locks, cleaners cannot take one either.
-        if ((::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) || !stillNamed(dir_, name, fd)) {
+        const bool locked = lockNewFile(fd, F_WRLCK);
+        if ((!locked && (errno == EAGAIN || errno == EACCES)) || !stillNamed(dir_, name, fd)) {
             ::close(fd);
             continue;
         }
@@ -401,7 +413,7 @@ void Replacement::commit()
     if (::renameat(dir_, newName_.c_str(), dir_, targetName_.c_str()) != 0)
         throw EFCreateError(target_);
     newName_.clear();
-    ::close(fd_);  // drops the lock, which readers of the target would meet
+    ::close(fd_);
     fd_ = -1;
     // The new content is already flushed and in place; a folder that cannot be flushed keeps it too.
     if (dirSyncable_)

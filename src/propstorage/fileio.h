@@ -26,7 +26,7 @@ void rewriteFile(const std::string& name, const std::string& bytes, const FileCo
 // A new file beside a target, written while it is active and renamed over the target in one
 // step by commit(), so the target only ever holds its old or its new complete content. Its name
 // is ".<target's name>.<random>.tintlifter-new" in the target's folder (a symbolic link's
-// target is the file replaced, so the link stays). It is held under an exclusive flock while it
+// target is the file replaced, so the link stays). It is held under an exclusive lock while it
 // lives: starting a replacement removes the leftovers of killed ones for the same target, those
 // nobody holds.
 class Replacement {

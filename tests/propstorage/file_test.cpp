@@ -13,50 +13,6 @@
 
 namespace {
 
-// Holds a flock in a child process until the returned pipe is closed.
-class LockHolder {
-public:
-    LockHolder(const std::string& path, int operation)
-    {
-        int ready[2];
-        int release[2];
-        if (::pipe(ready) != 0 || ::pipe(release) != 0)
-            throw std::runtime_error("pipe");
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::close(ready[0]);
-            ::close(release[1]);
-            const int fd = ::open(path.c_str(), O_RDONLY);
-            const char ok = fd >= 0 && ::flock(fd, operation) == 0 ? 'y' : 'n';
-            (void)::write(ready[1], &ok, 1);
-            char byte;
-            (void)::read(release[0], &byte, 1);
-            ::_exit(0);
-        }
-        ::close(ready[1]);
-        ::close(release[0]);
-        release_ = release[1];
-        char ok = 'n';
-        (void)::read(ready[0], &ok, 1);
-        ::close(ready[0]);
-        locked_ = ok == 'y';
-    }
-    ~LockHolder()
-    {
-        ::close(release_);
-        int status;
-        ::waitpid(pid_, &status, 0);
-    }
-    LockHolder(const LockHolder&) = delete;
-    LockHolder& operator=(const LockHolder&) = delete;
-    bool locked() const { return locked_; }
-
-private:
-    pid_t pid_ = -1;
-    int release_ = -1;
-    bool locked_ = false;
-};
-
 TEST_F(StoreTest, ExclusiveLockElsewhereFailsTheOpen)
 {
     const std::string path = filePath("locked.cfg");

@@ -146,6 +146,9 @@ INSTANTIATE_TEST_SUITE_P(
         RefuseCase{"second_document_element", "<CONFIG/>\n<CONFIG/>\n",
                    "(line 2 pos 1): Extra content at the end of the document"},
         RefuseCase{"text_before_root", "hello<CONFIG/>", "(line 1 pos 1): Start tag expected, '<' not found"},
+        RefuseCase{"nul_after_root", std::string("<CONFIG/>\n\0more", 15), "(line 2 pos 1): Invalid character"},
+        RefuseCase{"nul_after_root_and_comment", std::string("<CONFIG><root/></CONFIG><!-- c -->\0", 35),
+                   "(line 1 pos 35): Invalid character"},
         RefuseCase{"undeclared_entity", "<CONFIG><root Color=\"&nbsp;\"/></CONFIG>",
                    "(line 1 pos 28): Entity 'nbsp' not defined"}),
     [](const auto& testInfo) { return std::string(testInfo.param.what); });
