@@ -7,14 +7,14 @@
 
 namespace propstorage {
 
-// A whole file as stored. libxml2 spends quadratic time on some shapes (thousands of attributes
-// on one element), so this stays small enough that the worst document of this size loads 22
-// times (an import) in well under a second.
-inline constexpr std::size_t kMaxDocumentBytes = 32 * 1024;
+// A whole file as stored. libxml2 spends quadratic time on thousands of attributes on one
+// element (2 s for the 22 loads of an import at 64 KiB, 25 s at 256 KiB), so this stays small
+// enough that the worst document of this size imports in a small part of a second.
+inline constexpr std::size_t kMaxDocumentBytes = 16 * 1024;
 
-// One attribute value as written: its escaped UTF-8 between the quotes. The 23 keys of the
-// settings file at this length still fit one document.
-inline constexpr std::size_t kMaxValueBytes = 1024;
+// One attribute value as written: its escaped UTF-8 between the quotes, some 500 letters of a
+// slot's name. The 23 keys of the settings file at this length still fit one document.
+inline constexpr std::size_t kMaxValueBytes = 512;
 
 // The load error's reason for a file past kMaxDocumentBytes.
 std::string fileTooLargeReason();

@@ -56,7 +56,7 @@ struct Settings {
     std::string slotColour = "#000000";
     std::string namePrefix;
 
-    std::string name(int slot) const { return namePrefix + std::to_string(slot) + " " + std::string(900, 'n'); }
+    std::string name(int slot) const { return namePrefix + std::to_string(slot) + " " + std::string(450, 'n'); }
     std::string file() const {
         std::string root = "Color=\"" + web + "\"";
         for (int i = 1; i <= 10; ++i) root += " Color" + std::to_string(i) + "=\"" + slotColour + "\"";

@@ -212,8 +212,8 @@ TEST_F(StoreTest, FullDiskRaisesBeforeTheFileIsTouched)
     ASSERT_EQ(::mkdir(mountPoint.c_str(), 0755), 0);
     // Nearly one page long, so that the longest value grows it past the page it has.
     std::string root = "Color=\"#FF0000\" Color1=\"#00FF00\"";
-    for (int i = 2; i <= 5; ++i)
-        root += " Color" + std::to_string(i) + "Name=\"" + std::string(900, 'o') + "\"";
+    for (int i = 2; i <= 9; ++i)
+        root += " Color" + std::to_string(i) + "Name=\"" + std::string(450, 'o') + "\"";
     const std::string golden = "<?xml version=\"1.0\"?>\n<CONFIG>\n  <root " + root + "/>\n</CONFIG>\n";
     ASSERT_LT(golden.size(), 4096u);
     const int status = runInChild([&] {
@@ -232,7 +232,7 @@ TEST_F(StoreTest, FullDiskRaisesBeforeTheFileIsTouched)
         TXMLPropStorage store;
         store.SetFileName(path);
         try {
-            store.WriteString("Color1Name", std::string(1000, 'n'));
+            store.WriteString("Color1Name", std::string(500, 'n'));
             return 2;
         } catch (const EWriteError& error) {
             if (std::string(error.what()) != "Unable to write file \"" + path + "\": No space left on device")

@@ -285,7 +285,7 @@ TEST_F(StoreTest, ALongNameStillGetsANewFileBesideIt)
 TEST_F(StoreTest, ConcurrentReplacementsAndLoadsOnlyEverSeeWholeFiles)
 {
     const std::string path = filePath("s.cfg");
-    const auto label = [](char c) { return std::string(800, c); };
+    const auto label = [](char c) { return std::string(400, c); };
     writeFile(path, kOld);
     std::vector<pid_t> writers;
     for (const char c : {'a', 'b'}) {

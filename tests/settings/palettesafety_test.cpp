@@ -6,6 +6,8 @@
 
 #include <sys/stat.h>
 
+#include "propstorage/sizelimits.h"
+
 namespace {
 
 using testsupport::SpecialFile;
@@ -18,7 +20,7 @@ std::string quoteLabelPalette(std::size_t quotes) {
 }
 
 TEST_F(PaletteFilesTest, HostilePalettesAreRefusedAndChangeNothing) {
-    const std::string tooLarge = "File is larger than 32768 bytes";
+    const std::string tooLarge = "File is larger than " + std::to_string(propstorage::kMaxDocumentBytes) + " bytes";
     struct Case {
         const char* name;
         std::function<void(const std::string& path)> make;
@@ -30,7 +32,8 @@ TEST_F(PaletteFilesTest, HostilePalettesAreRefusedAndChangeNothing) {
          "(line 1 pos 1)", tooLarge},
         {"a label too long to write back",
          [](const std::string& p) { writeFile(p, quoteLabelPalette(5000)); }, "(line 3 pos 5039)",
-         "Value of 'Color10Name' is too long: 30000 bytes in the file, at most 1024 are allowed"},
+         "Value of 'Color10Name' is too long: 30000 bytes in the file, at most " +
+             std::to_string(propstorage::kMaxValueBytes) + " are allowed"},
         {"64 MB of empty elements",
          [](const std::string& p) {
              std::ofstream out(p, std::ios::binary);
@@ -115,8 +118,10 @@ TEST_F(PaletteFilesTest, AnExportThatFailsLeavesTheOldPaletteByteForByte) {
         std::optional<WriteFailure::Kind> failure;
     };
     const Case cases[] = {
-        {"a label too long to store", [] { FrmMain->Color7->SetHint(std::string(1025, 'x')); },
-         "Unable to store \"Color7Name\": its value would take 1025 bytes in the file, at most 1024 are allowed.",
+        {"a label too long to store",
+         [] { FrmMain->Color7->SetHint(std::string(propstorage::kMaxValueBytes + 1, 'x')); },
+         "Unable to store \"Color7Name\": its value would take " + std::to_string(propstorage::kMaxValueBytes + 1) +
+             " bytes in the file, at most " + std::to_string(propstorage::kMaxValueBytes) + " are allowed.",
          std::nullopt},
         {"writes that fail part-way", [] {}, "Unable to write file \"" , WriteFailure::FileTooLarge},
     };

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+#include "propstorage/sizelimits.h"
+
 namespace {
 
 using Check = std::function<void(MainWindowInFolder&)>;
@@ -275,7 +277,8 @@ TEST_F(SettingsFileTest, ASettingsFileTooLargeToLoadGivesTheLoadErrorAndTheClose
         }
         start();
         ASSERT_EQ(errors.size(), 1u);
-        EXPECT_EQ(firstLine(errors[0]), "In 'file:tintlifter.cfg' (line 1 pos 1): File is larger than 32768 bytes.");
+        EXPECT_EQ(firstLine(errors[0]), "In 'file:tintlifter.cfg' (line 1 pos 1): File is larger than " +
+                                            std::to_string(propstorage::kMaxDocumentBytes) + " bytes.");
         EXPECT_EQ((std::array{FrmMain->Left(), FrmMain->Top()}), (std::array{484, 366}));
         errors.clear();
         EXPECT_TRUE(closeMainWindow());
@@ -308,11 +311,12 @@ TEST_F(SettingsFileTest, ALabelTooLongToStoreFailsTheCloseNamingItsKey) {
     writeFile(dir.file("tintlifter.cfg"), previous);
     start();
     FrmMain->Show();
-    FrmMain->Color4->SetHint("#FF0000 " + std::string(1500, 'r'));
+    FrmMain->Color4->SetHint("#FF0000 " + std::string(propstorage::kMaxValueBytes, 'r'));
     EXPECT_FALSE(closeMainWindow());
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(firstLine(errors[0]),
-              "Unable to store \"Color4Name\": its value would take 1508 bytes in the file, at most 1024 are allowed.");
+              "Unable to store \"Color4Name\": its value would take " + std::to_string(propstorage::kMaxValueBytes + 8) +
+                  " bytes in the file, at most " + std::to_string(propstorage::kMaxValueBytes) + " are allowed.");
     EXPECT_TRUE(FrmMain->Visible());
     EXPECT_EQ(settingsBytes(), previous);
     EXPECT_EQ(folderNames(), std::set<std::string>{"tintlifter.cfg"});
