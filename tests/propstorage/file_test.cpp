@@ -21,20 +21,7 @@ TEST_F(StoreTest, ExclusiveLockElsewhereFailsTheOpen)
     {
         LockHolder holder(path, LOCK_EX);
         ASSERT_TRUE(holder.locked());
-        const std::string expected = "Unable to open file \"" + path + "\"";
-        const std::function<void()> operations[] = {
-            [&] { store.Restore(); },
-            [&] { store.ReadString("Color", ""); },
-            [&] { store.WriteString("Color", "#123456"); },
-        };
-        for (const auto& operation : operations) {
-            try {
-                operation();
-                ADD_FAILURE() << "opened";
-            } catch (const EFOpenError& error) {
-                EXPECT_EQ(error.what(), expected);
-            }
-        }
+        expectEveryLoadFails<EFOpenError>(store, "Unable to open file \"" + path + "\"");
     }
     EXPECT_EQ(readFile(path), goldenFile("three_writes.cfg"));
     EXPECT_EQ(store.ReadString("Color", ""), "#FF0000") << "works once the lock is gone";

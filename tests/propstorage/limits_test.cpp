@@ -137,19 +137,7 @@ TEST_F(StoreTest, AFileUpToTheLimitLoadsAndOneByteMoreDoesNot)
             writeFile(path, head + "c" + largest.substr(head.size()));
         }
         ageFile(path);
-        const std::function<void()> operations[] = {
-            [&] { store.Restore(); },
-            [&] { store.ReadString("Color", ""); },
-            [&] { store.WriteString("Color", "#000000"); },
-        };
-        for (const auto& operation : operations) {
-            try {
-                operation();
-                ADD_FAILURE() << "loaded";
-            } catch (const EXMLReadError& error) {
-                EXPECT_EQ(error.what(), expected);
-            }
-        }
+        expectEveryLoadFails<EXMLReadError>(store, expected);
         EXPECT_EQ(statOf(path).st_mtim.tv_sec, 946684800);
     }
     EXPECT_EQ(statOf(path).st_size, off_t{1} << 40);

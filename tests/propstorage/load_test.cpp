@@ -88,22 +88,7 @@ TEST_P(RefuseTest, EveryLoadingOperationFailsWithTheExactMessage)
     writeFile(filePath("bad.cfg"), c.bytes);
     ageFile(filePath("bad.cfg"));
     TXMLPropStorage store = storeOn("bad.cfg");
-    const std::string expected = "In 'file://" + filePath("bad.cfg") + "' " + c.message;
-    const std::function<void()> operations[] = {
-        [&] { store.Restore(); },
-        [&] { store.ReadString("Color", ""); },
-        [&] { store.ReadInteger("WinPosX", 0); },
-        [&] { store.WriteString("Color", "x"); },
-        [&] { store.WriteInteger("WinPosX", 1); },
-    };
-    for (const auto& operation : operations) {
-        try {
-            operation();
-            ADD_FAILURE() << "loaded";
-        } catch (const EXMLReadError& error) {
-            EXPECT_EQ(error.what(), expected);
-        }
-    }
+    expectEveryLoadFails<EXMLReadError>(store, "In 'file://" + filePath("bad.cfg") + "' " + c.message);
     EXPECT_EQ(readFile(filePath("bad.cfg")), c.bytes);
     EXPECT_EQ(statOf(filePath("bad.cfg")).st_mtim.tv_sec, 946684800);
 }

@@ -68,6 +68,27 @@ private:
     std::string previous_;
 };
 
+// Every operation that loads (restore, reads, writes) fails with an Error of exactly that message.
+template <typename Error>
+void expectEveryLoadFails(TXMLPropStorage& store, const std::string& message)
+{
+    const std::function<void()> operations[] = {
+        [&] { store.Restore(); },
+        [&] { store.ReadString("Color", ""); },
+        [&] { store.ReadInteger("WinPosX", 0); },
+        [&] { store.WriteString("Color", "#123456"); },
+        [&] { store.WriteInteger("WinPosX", 1); },
+    };
+    for (const auto& operation : operations) {
+        try {
+            operation();
+            ADD_FAILURE() << "loaded";
+        } catch (const Error& error) {
+            EXPECT_EQ(error.what(), message);
+        }
+    }
+}
+
 class StoreTest : public ::testing::Test {
 protected:
     StoreTest();
