@@ -2,7 +2,6 @@
 // Reading a settings file, rewriting it in place, and replacing it by a new file in one step.
 
 #include <string>
-#include <sys/types.h>
 
 namespace propstorage {
 
