@@ -8,8 +8,8 @@
 namespace propstorage {
 
 // A whole file as stored. libxml2 spends quadratic time on thousands of attributes on one
-// element (2 s for the 22 loads of an import at 64 KiB, 25 s at 256 KiB), so this stays small
-// enough that the worst document of this size imports in a small part of a second.
+// element (half a second for the 22 loads of an import at 32 KiB, 25 s at 256 KiB), so this
+// stays small enough that the worst document of this size imports in a small part of a second.
 inline constexpr std::size_t kMaxDocumentBytes = 16 * 1024;
 
 // One attribute value as written: its escaped UTF-8 between the quotes, some 500 letters of a
