@@ -217,6 +217,20 @@ void TCanvas::Draw(std::int32_t x, std::int32_t y, const TBitmap& bitmap) {
                       bitmap.Height());
 }
 
+void TCanvas::DrawPart(std::int32_t x, std::int32_t y, const TBitmap& bitmap, const TRect& part) {
+    if (bitmap.Empty()) return;
+    const std::int64_t left = std::max<std::int64_t>(part.Left, 0);
+    const std::int64_t top = std::max<std::int64_t>(part.Top, 0);
+    const std::int64_t right = std::min<std::int64_t>(part.Right, bitmap.Width());
+    const std::int64_t bottom = std::min<std::int64_t>(part.Bottom, bitmap.Height());
+    if (left >= right || top >= bottom) return;
+    const std::int64_t toX = x + left, toY = y + top;
+    if (toX > G_MAXINT || toY > G_MAXINT || toX + (right - left) < G_MININT || toY + (bottom - top) < G_MININT) return;
+    gdk_draw_drawable(drawable_, gc(), GDK_DRAWABLE(bitmap.Handle()), static_cast<gint>(left), static_cast<gint>(top),
+                      static_cast<gint>(toX), static_cast<gint>(toY), static_cast<gint>(right - left),
+                      static_cast<gint>(bottom - top));
+}
+
 void TCanvas::DrawFocusRect(const TRect& rect) {
     std::vector<GdkPoint> points = focusRectPoints(rect);
     if (!points.empty()) gdk_draw_points(drawable_, xorGc(), points.data(), static_cast<gint>(points.size()));
