@@ -86,6 +86,8 @@ public:
 private:
     void release();
     void copyFrom(const TBitmap& other);
+    // A new pixmap of that size and depth with the drawable's pixels, copied on the server.
+    void load(unsigned long xDrawable, std::int32_t width, std::int32_t height, int depth);
     std::shared_ptr<GdkPixmap> pixmap_;
     std::unique_ptr<TCanvas> canvas_;
     std::int32_t width_ = 0;
@@ -110,7 +112,9 @@ public:
 
     std::int32_t Width() const { return width_; }
     std::int32_t Height() const { return height_; }
-    bool SharedMemory() const { return shm_ != nullptr; }
+    // Whether tiles come through shared memory; it turns false for good when the segment for them
+    // cannot be made (at the first read).
+    bool SharedMemory() const { return sharedMemory_; }
 
     // 16-bit channels, each holding the 8-bit value in both bytes; alpha is always 0xFFFF.
     // Throws ERangeError for a pixel outside the image, the horizontal index checked first, and
@@ -119,7 +123,7 @@ public:
 
     // Pixels fetched together: a pointer moving a few pixels at a time asks the server once in
     // many moves.
-    static constexpr std::int32_t kTileSize = 128;
+    static constexpr std::int32_t kTileSize = 64;
 
 private:
     struct ChannelMask {
@@ -137,7 +141,9 @@ private:
     std::int32_t height_ = 0;
     std::int32_t tileWidth_ = 0;
     std::int32_t tileHeight_ = 0;
-    SharedSegment* shm_ = nullptr;
+    void* visual_ = nullptr;  // Xlib's Visual, which cannot be declared ahead
+    mutable bool sharedMemory_ = false;
+    mutable SharedSegment* shm_ = nullptr;
     // the tile last fetched, at (tileLeft_, tileTop_); none yet while tile_ is null or not filled
     mutable _XImage* tile_ = nullptr;
     mutable bool tileFilled_ = false;

@@ -91,16 +91,9 @@ TPixelImage::TPixelImage(const TBitmap& bitmap, bool allowSharedMemory) : source
     height_ = source_.Height();
     tileWidth_ = std::min(width_, kTileSize);
     tileHeight_ = std::min(height_, kTileSize);
-
-    if (allowSharedMemory && XShmQueryExtension(dpy)) {
-        auto* segment = new SharedSegment;
-        tile_ = sharedTile(dpy, visual, source_.Depth(), static_cast<unsigned>(tileWidth_),
-                           static_cast<unsigned>(tileHeight_), segment->info);
-        if (tile_)
-            shm_ = segment;
-        else
-            delete segment;
-    }
+    visual_ = visual;
+    // the segment is made at the first read: a pick's start does not wait for it
+    sharedMemory_ = allowSharedMemory && XShmQueryExtension(dpy);
 
     indexed_ = visualClass != TrueColor && visualClass != DirectColor;
     if (indexed_) {
@@ -148,6 +141,16 @@ void TPixelImage::fetchTile(std::int32_t x, std::int32_t y) const {
     const std::int32_t left = std::clamp(x - tileWidth_ / 2, 0, width_ - tileWidth_);
     const std::int32_t top = std::clamp(y - tileHeight_ / 2, 0, height_ - tileHeight_);
     tileFilled_ = false;
+    if (sharedMemory_ && !shm_) {
+        auto* segment = new SharedSegment;
+        tile_ = sharedTile(dpy, static_cast<Visual*>(visual_), source_.Depth(), static_cast<unsigned>(tileWidth_),
+                           static_cast<unsigned>(tileHeight_), segment->info);
+        if (tile_)
+            shm_ = segment;
+        else
+            delete segment;
+        sharedMemory_ = shm_ != nullptr;
+    }
     // the request waits for its reply, so an error has arrived by the time it returns
     gdk_error_trap_push();
     bool read = false;

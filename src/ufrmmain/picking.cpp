@@ -40,6 +40,8 @@ void TFrmMain::BtnPickClick(TObject*) {
     PickForm->SetBorderStyle(bsNone);
     PickForm->SetFormStyle(fsStayOnTop);
     PickForm->SetBounds(0, 0, Screen->Width(), Screen->Height());
+    // the capture covers the window: until it is drawn the screen shows what it froze
+    PickForm->SetEraseBackground(false);
 
     PickImage = new TImage(PickForm);
     PickImage->SetPicture(*ScreenBitmap);
