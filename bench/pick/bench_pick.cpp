@@ -335,6 +335,7 @@ int measure(int width, int height, int picks, int moves) {
 
     // memory first, with nothing else in between
     f.before = rssKb();
+    f.peakAdded = 0;
     for (int i = 0; i < 10; ++i) {
         MoveRun run{&f, &at, false};
         programPick(run);
