@@ -134,11 +134,12 @@ void TImage::SetPicture(const TBitmap& picture) {
     Invalidate();
 }
 
-// GDK paints every expose of a native window through one off-screen pixmap of the exposed size, even
-// when all its widgets draw straight to the screen: for a full-screen picture a pixmap the size of the
-// screen is made and dropped unused, and the expose the server sends for the newly mapped window is
-// painted a second time. While a cairo surface of the window is held GDK paints without that pixmap
-// and knows the window drawn, so the picture reaches the screen in one copy.
+// GDK paints the exposes of a native window through one off-screen pixmap of the exposed size, even
+// when all its widgets draw straight to the screen: for a full-screen picture a screen-sized pixmap
+// is made and dropped unused, and, the direct drawing having cut that paint short, the expose the
+// server sends for the newly mapped window is painted a second time. While a cairo surface of the
+// window is held, GDK paints without that pixmap and drops the server's expose of what it has just
+// painted: the picture reaches the screen once, in one copy.
 void TImage::holdWindowSurface(bool realized) {
     GdkWindow* window = realized ? gtk_widget_get_window(Widget()) : nullptr;
     const bool wanted = window && !picture_.Empty();

@@ -230,7 +230,7 @@ void TCanvas::DrawPart(std::int32_t x, std::int32_t y, const TBitmap& bitmap, co
     const std::int64_t bottom = std::min<std::int64_t>(part.Bottom, bitmap.Height());
     if (left >= right || top >= bottom) return;
     const std::int64_t toX = x + left, toY = y + top;
-    if (toX > G_MAXINT || toY > G_MAXINT || toX + (right - left) < G_MININT || toY + (bottom - top) < G_MININT) return;
+    if (toX > G_MAXINT || toY > G_MAXINT) return;
     gdk_draw_drawable(drawable_, gc(), GDK_DRAWABLE(bitmap.Handle()), static_cast<gint>(left), static_cast<gint>(top),
                       static_cast<gint>(toX), static_cast<gint>(toY), static_cast<gint>(right - left),
                       static_cast<gint>(bottom - top));

@@ -396,18 +396,18 @@ TEST_F(PickingTest, AfterEveryRunOfMovesTheScreenIsWhatAWholeRedrawShowsAlsoAfte
     compareWithWholeRedraw("after the moves");
 
     // a window of another program over part of the preview and gone again: the picker repaints there
-    std::optional<Window> cover;
     int paintsBefore = 0;
     script.steps.push_back(check([&] {
         paintsBefore = script.paints;
         XSetWindowAttributes attrs{};
         attrs.override_redirect = True;
         attrs.background_pixel = 0xFF00FF;
-        cover = XCreateWindow(session.display(), session.root(), FrmMain->PickX - 40, FrmMain->PickY - 40, 80, 80, 0,
-                              CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &attrs);
-        XMapRaised(session.display(), *cover);
+        const Window cover = XCreateWindow(session.display(), session.root(), FrmMain->PickX - 40, FrmMain->PickY - 40,
+                                           80, 80, 0, CopyFromParent, InputOutput, CopyFromParent,
+                                           CWOverrideRedirect | CWBackPixel, &attrs);
+        XMapRaised(session.display(), cover);
         session.sync();
-        XDestroyWindow(session.display(), *cover);
+        XDestroyWindow(session.display(), cover);
         session.sync();
     }));
     script.steps.push_back([&] { return script.paints > paintsBefore; });
