@@ -236,7 +236,8 @@ gboolean runMoves(gpointer data) {
         const unsigned long squarePixel = 0x5080A0;
         auto moves = [&](const std::vector<std::pair<int, int>>& to, std::vector<double>& ours,
                          std::vector<double>& floors) {
-            for (const auto& [x, y] : to) {
+            for (const auto& at : to) {
+                const int x = at.first, y = at.second;
                 const auto t = Clock::now();
                 Application->Dispatch([&] { FrmMain->ImgPickMouseMove(FrmMain->PickImage, {}, x, y); });
                 roundTrip();
@@ -251,7 +252,8 @@ gboolean runMoves(gpointer data) {
         moves(run->at->jumps, f.jumpMove, f.jumpFloor);
     } else {
         for (int i = 0; i < 20; ++i) {
-            const auto& [x, y] = run->at->path[static_cast<std::size_t>(i) * 7 % run->at->path.size()];
+            const auto& at = run->at->path[static_cast<std::size_t>(i) * 7 % run->at->path.size()];
+            const int x = at.first, y = at.second;
             Application->Dispatch([&] { FrmMain->ImgPickMouseMove(FrmMain->PickImage, {}, x, y); });
         }
         roundTrip();
