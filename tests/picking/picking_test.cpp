@@ -256,6 +256,13 @@ TEST_F(PickingTest, AReleaseWithoutAMoveTakesThePixelUnderThePointerAtTheStart) 
     expectCurrentColour(kQuadrants[3]);
 }
 
+// The expose the server sends for the new window is not painted a second time.
+TEST_F(PickingTest, TheCaptureIsPaintedOnceWhenThePickerOpens) {
+    PickScript script;
+    script.steps = {shown(script), check([&] { EXPECT_EQ(script.paints, 1); }), release(1)};
+    pick(script);
+}
+
 TEST_F(PickingTest, EscapeDoesNotEndThePick) {
     PickScript script;
     script.steps = {shown(script),
