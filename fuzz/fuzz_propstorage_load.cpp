@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "propstorage/sizelimits.h"
 #include "propstorage/xmlload.h"
 #include "propstorage/xmlpropstorage.h"
 #include "propstorage/xmltree.h"
@@ -34,6 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                               std::string(bytes.substr(0, 16)));
 
     const std::string written = propstorage::serializeDocument(doc.get());
+    if (written.size() > propstorage::kMaxDocumentBytes)
+        return 0;  // the store refuses to write it
     propstorage::XmlDocPtr again;
     try {
         again = propstorage::parseDocument(written, address);

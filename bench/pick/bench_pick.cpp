@@ -1,13 +1,22 @@
-// Speed of a pick as users feel it: its start (capture, pixel-readable copy, picker window mapped
-// with the capture drawn) and each pointer move (whole capture redrawn, frame, square, round trip),
-// beside two floors: a memcpy of one frame and a bare XCopyArea of a full-screen pixmap onto a
-// window. Also the memory a pick adds and returns.
+// Speed of a pick as users feel it, beside what the X server itself needs for the same:
 //
-// Without arguments: for 1920 x 1080 and 3840 x 2160, starts an Xvfb of that size and runs itself
-// with --measure on it, so every size gets a fresh process and server.
+// - Start of a pick: the click handler's entry to the picker shown, the capture on the screen
+//   (its first paint done and a round trip). Floor: a bare Xlib program copying the root into a
+//   fresh pixmap and showing it in a new full-screen window (created, mapped, the capture drawn,
+//   a round trip). Goal: within 1.5 x.
+// - One pointer move: the move handler and a round trip. Floor: a round trip and drawing the
+//   preview's own area (the last preview's area back from the capture, the frame's 100 dots, the
+//   square). Goal: within 2 x. Twice: for a pointer going a few pixels per event, and for moves
+//   that jump across the screen, each one far from the last.
+// - Memory: what a pick adds to this process while it runs and what it leaves once it ended.
+//   Goal: under 1 MB added, and what was added given back.
+//
+// Each floor is taken in turn with the figure it stands beside, so load on the machine falls on both
+// alike; medians, with the spread (10th to 90th percentile). Without arguments: for 1920 x 1080 and
+// 3840 x 2160, an Xvfb of that size and a fresh process on it (--measure), each run in an empty folder.
+//
+//   bench_pick [--picks N] [--moves N]     (defaults 40 picks, 400 moves of each kind)
 #include "toolkit/screen_x11.h"
-
-#include <X11/extensions/XShm.h>
 
 #include "support/childprocess.h"
 #include "support/xvfb.h"
@@ -24,8 +33,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,31 +49,29 @@ double msSince(Clock::time_point start) {
 }
 
 struct Stats {
-    double median = 0, min = 0, p90 = 0, max = 0;
+    double median = 0, p10 = 0, p90 = 0;
 };
 
 Stats stats(std::vector<double> v) {
     std::sort(v.begin(), v.end());
+    auto at = [&](double q) { return v[std::min(v.size() - 1, static_cast<std::size_t>(q * static_cast<double>(v.size())))]; };
     Stats s;
-    s.min = v.front();
-    s.max = v.back();
     s.median = v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-    s.p90 = v[std::min(v.size() - 1, v.size() * 9 / 10)];
+    s.p10 = at(0.1);
+    s.p90 = at(0.9);
     return s;
 }
 
-long statusKb(const char* field) {
+long rssKb() {
     std::ifstream in("/proc/self/status");
     std::string line;
-    const std::size_t n = std::strlen(field);
     while (std::getline(in, line))
-        if (line.compare(0, n, field) == 0 && line.size() > n && line[n] == ':') return std::atol(line.c_str() + n + 1);
+        if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
     return -1;
 }
-long rssKb() { return statusKb("VmRSS"); }
 
 Display* xDisplay() { return GDK_DISPLAY_XDISPLAY(gdk_display_get_default()); }
-void roundTrip() { gdk_display_sync(gdk_display_get_default()); }
+void roundTrip() { XSync(xDisplay(), False); }
 
 // Something to capture: a full-screen gradient as the root's background and a few windows over it.
 void paintDesktop(int width, int height) {
@@ -99,108 +106,164 @@ void paintDesktop(int width, int height) {
     XSync(dpy, False);
 }
 
-// The picker window stands in for: borderless, kept above, at the origin with monitor 0's size.
-GdkWindow* newPickerWindow() {
-    GdkWindowAttr attr{};
-    attr.window_type = GDK_WINDOW_TEMP;
-    attr.wclass = GDK_INPUT_OUTPUT;
-    attr.x = 0;
-    attr.y = 0;
-    attr.width = Screen->Width();
-    attr.height = Screen->Height();
-    attr.event_mask = GDK_POINTER_MOTION_MASK | GDK_BUTTON_RELEASE_MASK;
-    return gdk_window_new(nullptr, &attr, GDK_WA_X | GDK_WA_Y);
+// The start floor: the root into a fresh pixmap, shown in a new full-screen window, as bare as Xlib
+// allows (no background fill, no properties, nothing else drawn).
+double floorStart(int width, int height) {
+    Display* dpy = xDisplay();
+    const int screen = DefaultScreen(dpy);
+    Window root = RootWindow(dpy, screen);
+    const auto w = static_cast<unsigned>(width), h = static_cast<unsigned>(height);
+    const auto t = Clock::now();
+    Pixmap capture = XCreatePixmap(dpy, root, w, h, static_cast<unsigned>(DefaultDepth(dpy, screen)));
+    XGCValues values{};
+    values.subwindow_mode = IncludeInferiors;
+    values.graphics_exposures = False;
+    GC gc = XCreateGC(dpy, capture, GCSubwindowMode | GCGraphicsExposures, &values);
+    XCopyArea(dpy, root, capture, gc, 0, 0, w, h, 0, 0);
+    XSetWindowAttributes attrs{};
+    attrs.override_redirect = True;
+    attrs.background_pixmap = None;
+    Window window = XCreateWindow(dpy, root, 0, 0, w, h, 0, CopyFromParent, InputOutput, CopyFromParent,
+                                  CWOverrideRedirect | CWBackPixmap, &attrs);
+    XMapWindow(dpy, window);
+    XCopyArea(dpy, capture, window, gc, 0, 0, w, h, 0, 0);
+    XSync(dpy, False);
+    const double ms = msSince(t);
+    XDestroyWindow(dpy, window);
+    XFreeGC(dpy, gc);
+    XFreePixmap(dpy, capture);
+    XSync(dpy, False);
+    return ms;
 }
 
-// One pick under way, made in the order of the click handler.
-struct Pick {
-    std::unique_ptr<TBitmap> screenBitmap;
-    std::unique_ptr<TPixelImage> screenImage;
-    std::unique_ptr<TBitmap> picture;  // the picker image's own copy
-    GdkWindow* window = nullptr;
-    std::unique_ptr<TCanvas> canvas;
-    double captureMs = 0, pixelsMs = 0, pictureMs = 0, showMs = 0;
+// The frame's dots of a preview with its top-left corner at (left, top), as the picker draws them.
+std::vector<XPoint> frameDots(int left, int top) {
+    std::vector<XPoint> dots;
+    auto add = [&](int x, int y) { dots.push_back(XPoint{static_cast<short>(x), static_cast<short>(y)}); };
+    for (int i = 0; i <= 48; i += 2) add(left + i, top);
+    for (int i = 0; i <= 48; i += 2) add(left + 49, top + i);
+    for (int i = 0; i <= 48; i += 2) add(left + 49 - i, top + 49);
+    for (int i = 0; i <= 48; i += 2) add(left, top + 49 - i);
+    return dots;
+}
 
-    void start(bool sharedMemory) {
-        auto t = Clock::now();
-        screenBitmap = std::make_unique<TBitmap>();
-        screenBitmap->LoadFromScreen();
-        captureMs = msSince(t);
-        t = Clock::now();
-        screenImage = std::make_unique<TPixelImage>(*screenBitmap, sharedMemory);
-        pixelsMs = msSince(t);
-        t = Clock::now();
-        picture = std::make_unique<TBitmap>(*screenBitmap);
-        roundTrip();  // only to charge the server's copy to this step
-        pictureMs = msSince(t);
-        t = Clock::now();
-        window = newPickerWindow();
-        gdk_window_show(window);
-        canvas = std::make_unique<TCanvas>(GDK_DRAWABLE(window));
-        canvas->Draw(0, 0, *picture);
-        roundTrip();
-        showMs = msSince(t);
+// The preview's corner for a pointer at (x, y), toward the middle of the screen.
+void previewCorner(int x, int y, int& left, int& top) {
+    left = 2 * x >= Screen->Width() ? x - 60 : x + 10;
+    top = 2 * y >= Screen->Height() ? y - 60 : y + 10;
+}
+
+// The move floor, on the picker's own window: the last preview's area back from the capture, the new
+// frame and square, a round trip.
+class FloorMove {
+public:
+    FloorMove(Window window, Pixmap capture) : dpy_(xDisplay()), window_(window), capture_(capture) {
+        XGCValues values{};
+        values.graphics_exposures = False;
+        copy_ = XCreateGC(dpy_, window_, GCGraphicsExposures, &values);
+        values.function = GXxor;
+        values.foreground = 0xFFFFFF;
+        xor_ = XCreateGC(dpy_, window_, GCGraphicsExposures | GCFunction | GCForeground, &values);
     }
-
-    // The whole redraw of one pointer move.
-    void move(int x, int y) {
-        const int width = Screen->Width(), height = Screen->Height();
-        canvas->Draw(0, 0, *screenBitmap);
-        const bool right = 2 * x >= width, lower = 2 * y >= height;
-        const int fx = right ? x - 60 : x + 10, fy = lower ? y - 60 : y + 10;
-        canvas->DrawFocusRect(Rect(fx, fy, fx + 50, fy + 50));
-        const TFPColor c = screenImage->Colors(x, y);
-        canvas->Brush().Color = BytesToColor(static_cast<Byte>(c.Red), static_cast<Byte>(c.Green),
-                                             static_cast<Byte>(c.Blue));
-        canvas->FillRect(Rect(fx + 1, fy + 1, fx + 49, fy + 49));
-        roundTrip();
+    ~FloorMove() {
+        XFreeGC(dpy_, copy_);
+        XFreeGC(dpy_, xor_);
     }
-
-    void end() {
-        screenBitmap.reset();
-        screenImage.reset();
-        canvas.reset();
-        gdk_window_destroy(window);
-        window = nullptr;
-        picture.reset();
-        roundTrip();
-    }
-};
-
-// Picks made by the program itself: the click handler run as a click runs it, the picker's modal
-// run going on until the moves are done, each move through the move handler as the pointer's event
-// reaches it, then the release.
-struct ProgramPicks {
-    std::vector<double> startMs, moveMs;
-    long before = 0, peak = 0, afterOne = 0, afterTen = 0;
-};
-
-struct PickRun {
-    ProgramPicks* picks;
-    Clock::time_point clicked;
-    int moves = 0;
-    bool shown = false;
-};
-
-gboolean whenShown(gpointer data) {
-    auto* run = static_cast<PickRun*>(data);
-    roundTrip();
-    run->picks->startMs.push_back(msSince(run->clicked));
-    const int width = Screen->Width(), height = Screen->Height();
-    for (int i = 0; i < run->moves; ++i) {
-        const int x = (i * 97) % width, y = (i * 61) % height;
+    double move(int x, int y, unsigned long squarePixel) {
         const auto t = Clock::now();
-        Application->Dispatch([&] { FrmMain->ImgPickMouseMove(FrmMain->PickImage, {}, x, y); });
-        roundTrip();
-        run->picks->moveMs.push_back(msSince(t));
+        if (drawn_) XCopyArea(dpy_, capture_, window_, copy_, lastLeft_, lastTop_, 50, 50, lastLeft_, lastTop_);
+        int left = 0, top = 0;
+        previewCorner(x, y, left, top);
+        std::vector<XPoint> dots = frameDots(left, top);
+        XDrawPoints(dpy_, window_, xor_, dots.data(), static_cast<int>(dots.size()), CoordModeOrigin);
+        XSetForeground(dpy_, copy_, squarePixel);
+        XFillRectangle(dpy_, window_, copy_, left + 1, top + 1, 48, 48);
+        XSync(dpy_, False);
+        drawn_ = true;
+        lastLeft_ = left;
+        lastTop_ = top;
+        return msSince(t);
     }
-    run->picks->peak = std::max(run->picks->peak, rssKb());
+
+private:
+    Display* dpy_;
+    Window window_;
+    Pixmap capture_;
+    GC copy_, xor_;
+    bool drawn_ = false;
+    int lastLeft_ = 0, lastTop_ = 0;
+};
+
+struct Figures {
+    std::vector<double> start, startFloor;
+    std::vector<double> pathMove, pathFloor, jumpMove, jumpFloor, roundTrips;
+    long before = 0, peakAdded = 0, afterOne = 0, afterAll = 0;
+};
+
+// Pointer positions: a path of a few pixels per event sweeping the screen, and jumps across it.
+struct Positions {
+    std::vector<std::pair<int, int>> path, jumps;
+};
+
+Positions positions(int width, int height, int moves) {
+    Positions p;
+    int x = width / 7, y = height / 5, dx = 3, dy = 2;
+    for (int i = 0; i < moves; ++i) {
+        if (x + dx < 0 || x + dx >= width) dx = -dx;
+        if (y + dy < 0 || y + dy >= height) dy = -dy;
+        x += dx;
+        y += dy;
+        if (i % 97 == 96) dy = dy > 0 ? -(1 + i % 4) : 1 + i % 4;  // now and then a turn
+        p.path.emplace_back(x, y);
+        p.jumps.emplace_back((i * 797 + 13) % width, (i * 463 + 7) % height);
+    }
+    return p;
+}
+
+// The moves of one pick, each beside a floor move on the same window, then the release.
+struct MoveRun {
+    Figures* figures;
+    const Positions* at;
+    bool measureMoves = false;
+};
+
+gboolean runMoves(gpointer data) {
+    auto* run = static_cast<MoveRun*>(data);
+    Figures& f = *run->figures;
+    if (run->measureMoves) {
+        const Window window = GDK_WINDOW_XID(gtk_widget_get_window(FrmMain->PickForm->Widget()));
+        FloorMove floor(window, FrmMain->ScreenBitmap->XPixmap());
+        const unsigned long squarePixel = 0x5080A0;
+        auto moves = [&](const std::vector<std::pair<int, int>>& to, std::vector<double>& ours,
+                         std::vector<double>& floors) {
+            for (const auto& at : to) {
+                const int x = at.first, y = at.second;
+                const auto t = Clock::now();
+                Application->Dispatch([&] { FrmMain->ImgPickMouseMove(FrmMain->PickImage, {}, x, y); });
+                roundTrip();
+                ours.push_back(msSince(t));
+                floors.push_back(floor.move(x, y, squarePixel));
+                const auto r = Clock::now();
+                roundTrip();
+                f.roundTrips.push_back(msSince(r));
+            }
+        };
+        moves(run->at->path, f.pathMove, f.pathFloor);
+        moves(run->at->jumps, f.jumpMove, f.jumpFloor);
+    } else {
+        for (int i = 0; i < 20; ++i) {
+            const auto& at = run->at->path[static_cast<std::size_t>(i) * 7 % run->at->path.size()];
+            const int x = at.first, y = at.second;
+            Application->Dispatch([&] { FrmMain->ImgPickMouseMove(FrmMain->PickImage, {}, x, y); });
+        }
+        roundTrip();
+    }
+    f.peakAdded = std::max(f.peakAdded, rssKb() - f.before);
     Application->Dispatch([] { FrmMain->ImgPickMouseUp(FrmMain->PickImage, mbLeft, {}, 0, 0); });
     return FALSE;
 }
 
-ProgramPicks programPicks() {
-    ProgramPicks picks;
+void startApplication() {
     Application = new TApplication();
     RegisterFrmMainUnit();
     Application->SetTitle("Tintlifter");
@@ -209,211 +272,117 @@ ProgramPicks programPicks() {
     FrmMain->Show();
     while (!gtk_widget_get_mapped(FrmMain->Widget())) Application->HandleMessage();
     Application->ProcessMessages();
+}
 
-    PickRun run{&picks, Clock::now()};
-    Seams().ShowModal = [&run](TForm& form) {
-        run.shown = false;
-        // the capture is on the screen once the picture's first paint has reached the server
-        FrmMain->PickImage->OnPaint = [&run](TObject*) {
-            if (run.shown) return;
-            run.shown = true;
-            g_idle_add(whenShown, &run);
+// Lets the main window repaint what the floor's window covered, so that a pick starts from a
+// program at rest, as a click finds it.
+void settle() {
+    Application->ProcessMessages();
+    roundTrip();
+    Application->ProcessMessages();
+    roundTrip();
+}
+
+// One pick through the click handler, as a click runs it; returns the time to the picker shown.
+double programPick(MoveRun& run) {
+    Clock::time_point clicked;
+    double shownMs = -1;
+    Seams().ShowModal = [&](TForm& form) {
+        // the capture is on the screen once its first paint has reached the server
+        FrmMain->PickImage->OnPaint = [&](TObject*) {
+            if (shownMs >= 0) return;
+            roundTrip();
+            shownMs = msSince(clicked);
+            g_idle_add(runMoves, &run);
         };
         return form.RunModal();
     };
-    auto pickOnce = [&](int moves) {
-        run.moves = moves;
-        run.clicked = Clock::now();
-        Application->Dispatch([] { FrmMain->BtnPickClick(FrmMain->BtnPick); });
-        Application->ProcessMessages();
-        roundTrip();
-    };
-    pickOnce(0);  // warm-up: fonts, cursor, first window of its kind
-    picks.startMs.clear();
-    picks.before = rssKb();
-    for (int i = 0; i < 10; ++i) {
-        pickOnce(i == 0 ? 300 : 20);
-        if (i == 0) picks.afterOne = rssKb();
-    }
-    picks.afterTen = rssKb();
-    return picks;
+    clicked = Clock::now();
+    Application->Dispatch([] { FrmMain->BtnPickClick(FrmMain->BtnPick); });
+    Application->ProcessMessages();
+    roundTrip();
+    return shownMs;
 }
 
-void line(const char* what, double value, const std::string& note = "") {
-    std::printf("  %-52s %9.2f ms%s%s\n", what, value, note.empty() ? "" : "   ", note.c_str());
+struct Line {
+    const char* what;
+    Stats ours, floor;
+    double goal;  // ours / floor at most
+};
+
+bool printLine(const Line& l) {
+    const double ratio = l.ours.median / l.floor.median;
+    const bool pass = ratio <= l.goal;
+    std::printf("  %-34s %8.3f ms (%.3f-%.3f)  floor %8.3f ms (%.3f-%.3f)  ratio %.2f  goal <= %.1f  %s\n", l.what,
+                l.ours.median, l.ours.p10, l.ours.p90, l.floor.median, l.floor.p10, l.floor.p90, ratio, l.goal,
+                pass ? "PASS" : "NOT MET");
+    return pass;
 }
 
-int measure(int width, int height) {
+int measure(int width, int height, int picks, int moves) {
     if (!gdk_init_check(nullptr, nullptr)) {
         std::fprintf(stderr, "cannot open the display\n");
         return 1;
     }
-    InitScreen();
     paintDesktop(width, height);
-    Display* dpy = xDisplay();
-    const std::size_t frame = static_cast<std::size_t>(width) * height * 4;
-    std::printf("%d x %d, frame %.1f MB, MIT-SHM %s\n", width, height, static_cast<double>(frame) / 1048576.0,
-                XShmQueryExtension(dpy) ? "yes" : "no");
+    startApplication();
+    const Positions at = positions(width, height, moves);
+    Figures f;
 
-    // floor 1: one frame through memory
-    std::vector<double> memcpyMs;
-    {
-        std::vector<unsigned char> from(frame, 1), to(frame, 2);
-        for (int i = 0; i < 30; ++i) {
-            from[static_cast<std::size_t>(i) * 4099 % frame] = static_cast<unsigned char>(i);
-            const auto t = Clock::now();
-            std::memcpy(to.data(), from.data(), frame);
-            memcpyMs.push_back(msSince(t));
-            if (to[static_cast<std::size_t>(i) * 4099 % frame] != static_cast<unsigned char>(i)) return 1;
-        }
+    // warm-up: fonts, the cursor, the first window of its kind, the server's first full-screen pixmaps
+    MoveRun warm{&f, &at, false};
+    programPick(warm);
+    floorStart(width, height);
+    settle();
+
+    // memory first, with nothing else in between
+    f.before = rssKb();
+    f.peakAdded = 0;
+    for (int i = 0; i < 10; ++i) {
+        MoveRun run{&f, &at, false};
+        programPick(run);
+        if (i == 0) f.afterOne = rssKb() - f.before;
+    }
+    f.afterAll = rssKb() - f.before;
+
+    for (int i = 0; i < picks; ++i) {
+        f.startFloor.push_back(floorStart(width, height));
+        settle();
+        MoveRun run{&f, &at, i == 0};
+        f.start.push_back(programPick(run));
     }
 
-    // floor 2: a full-screen pixmap onto a mapped full-screen window, with a round trip
-    std::vector<double> copyAreaMs;
-    {
-        GdkWindow* window = newPickerWindow();
-        gdk_window_show(window);
-        roundTrip();
-        const Window xid = GDK_WINDOW_XID(window);
-        Pixmap pixmap = XCreatePixmap(dpy, xid, static_cast<unsigned>(width), static_cast<unsigned>(height),
-                                      static_cast<unsigned>(DefaultDepth(dpy, DefaultScreen(dpy))));
-        GC gc = XCreateGC(dpy, pixmap, 0, nullptr);
-        XCopyArea(dpy, RootWindow(dpy, DefaultScreen(dpy)), pixmap, gc, 0, 0, static_cast<unsigned>(width),
-                  static_cast<unsigned>(height), 0, 0);
-        XSync(dpy, False);
-        for (int i = 0; i < 100; ++i) {
-            const auto t = Clock::now();
-            XCopyArea(dpy, pixmap, xid, gc, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height), 0, 0);
-            XSync(dpy, False);
-            copyAreaMs.push_back(msSince(t));
-        }
-        XFreeGC(dpy, gc);
-        XFreePixmap(dpy, pixmap);
-        gdk_window_destroy(window);
-        roundTrip();
-    }
-    const Stats memcpyStats = stats(memcpyMs), copyStats = stats(copyAreaMs);
-
-    // (a) start of a pick, both ways of making the pixel-readable copy
-    struct Start {
-        std::vector<double> total, capture, pixels, picture, show;
-    };
-    auto starts = [&](bool sharedMemory) {
-        Start s;
-        for (int i = 0; i < 15; ++i) {
-            Pick pick;
-            const auto t = Clock::now();
-            pick.start(sharedMemory);
-            s.total.push_back(msSince(t));
-            s.capture.push_back(pick.captureMs);
-            s.pixels.push_back(pick.pixelsMs);
-            s.picture.push_back(pick.pictureMs);
-            s.show.push_back(pick.showMs);
-            pick.end();
-        }
-        return s;
-    };
-    const Start shm = starts(true);
-    const Start socket = starts(false);
-
-    // (b) pointer moves over the whole screen, both halves of each axis
-    std::vector<double> moveMs;
-    {
-        Pick pick;
-        pick.start(true);
-        for (int i = 0; i < 300; ++i) {
-            const int x = (i * 97) % width, y = (i * 61) % height;
-            const auto t = Clock::now();
-            pick.move(x, y);
-            moveMs.push_back(msSince(t));
-        }
-        pick.end();
-    }
-    const Stats moveStats = stats(moveMs);
-
-    // (c) memory: resident size added during a pick and left after it, over ten picks
-    struct Memory {
-        long before = 0, during = 0, afterOne = 0, afterTen = 0;
-    };
-    auto memory = [&](bool sharedMemory) {
-        Memory m;
-        m.before = rssKb();
-        for (int i = 0; i < 10; ++i) {
-            Pick pick;
-            pick.start(sharedMemory);
-            for (int j = 0; j < 20; ++j) pick.move((j * 211) % width, (j * 113) % height);
-            m.during = std::max(m.during, rssKb());
-            pick.end();
-            if (i == 0) m.afterOne = rssKb();
-        }
-        m.afterTen = rssKb();
-        return m;
-    };
-    const Memory memShm = memory(true);
-    const Memory memSocket = memory(false);
-
-    const ProgramPicks program = programPicks();
-    const Stats programStart = stats(program.startMs), programMove = stats(program.moveMs);
-
-    const double startTarget = width <= 1920 ? 40.0 : 150.0;
-    auto verdict = [](bool ok) { return std::string(ok ? "ok" : "OVER"); };
-    std::printf("floors (median of %zu / %zu)\n", memcpyMs.size(), copyAreaMs.size());
-    line("memcpy of one frame", memcpyStats.median);
-    line("XCopyArea full-screen pixmap -> window + XSync", copyStats.median);
-    std::printf("(a) start of a pick\n");
-    line("the program: click handler entry -> picker shown", programStart.median,
-         "median of " + std::to_string(program.startMs.size()) + ", max " +
-             std::to_string(programStart.max).substr(0, 6) + "; target <= " +
-             std::to_string(static_cast<int>(startTarget)) + " ms: " + verdict(programStart.median <= startTarget));
-    std::printf("  its parts, measured on a bare window of the same kind (median of %zu)\n", shm.total.size());
-    line("capture + copy + picker window mapped and drawn", stats(shm.total).median);
-    line("  root -> server pixmap (XCopyArea, IncludeInferiors)", stats(shm.capture).median);
-    line("  pixel-readable copy, MIT-SHM (XShmGetImage)", stats(shm.pixels).median);
-    line("  picker image's own copy (server side)", stats(shm.picture).median);
-    line("  window mapped + capture drawn + round trip", stats(shm.show).median);
-    line("the same with XGetImage over the socket", stats(socket.total).median);
-    line("  pixel-readable copy, XGetImage", stats(socket.pixels).median);
-    std::printf("(b) one pointer move\n");
-    line("the program: move handler + XSync, median", programMove.median,
-         "of " + std::to_string(program.moveMs.size()) + "; target <= 2 x floor = " +
-             std::to_string(2 * copyStats.median).substr(0, 5) + " ms: " +
-             verdict(programMove.median <= 2 * copyStats.median));
-    line("  90th percentile", programMove.p90);
-    line("  max", programMove.max);
-    line("bare window: redraw + frame + square + XSync, median", moveStats.median);
-    line("  min", moveStats.min);
-    line("  90th percentile", moveStats.p90);
-    line("  max", moveStats.max);
-    std::printf("(c) memory (frame %ld kB; target: added <= %ld kB, after 10 within 2048 kB of after 1)\n",
-                static_cast<long>(frame / 1024), static_cast<long>(3 * frame / 1024));
-    auto memLine = [&](const char* what, const Memory& m) {
-        std::printf("  %-28s added during pick %7ld kB, left after %5ld kB, after 10 - after 1 %5ld kB: %s\n", what,
-                    m.during - m.before, m.afterOne - m.before, m.afterTen - m.afterOne,
-                    verdict(m.during - m.before <= static_cast<long>(3 * frame / 1024) &&
-                            std::labs(m.afterTen - m.afterOne) <= 2048)
-                        .c_str());
-    };
-    std::printf("  (with MIT-SHM the copy lives in a %ld kB shared segment that the server fills; it is\n"
-                "   resident here only where pixels are read, and removed when the pick ends)\n",
-                static_cast<long>(frame / 1024));
-    {
-        const ProgramPicks& m = program;
-        std::printf("  %-28s added during pick %7ld kB, left after %5ld kB, after 10 - after 1 %5ld kB: %s\n",
-                    "the program (MIT-SHM)", m.peak - m.before, m.afterOne - m.before, m.afterTen - m.afterOne,
-                    verdict(m.peak - m.before <= static_cast<long>(3 * frame / 1024) &&
-                            std::labs(m.afterTen - m.afterOne) <= 2048)
-                        .c_str());
-    }
-    memLine("bare window, MIT-SHM copy", memShm);
-    memLine("bare window, XGetImage copy", memSocket);
+    std::printf("%d x %d: %d picks, %d moves of each kind\n", width, height, picks, moves);
+    std::printf("  %-34s median (10th-90th percentile)\n", "");
+    bool ok = printLine({"start of a pick", stats(f.start), stats(f.startFloor), 1.5});
+    ok = printLine({"one move, pointer path", stats(f.pathMove), stats(f.pathFloor), 2.0}) && ok;
+    ok = printLine({"one move, jumps across the screen", stats(f.jumpMove), stats(f.jumpFloor), 2.0}) && ok;
+    std::printf("  %-34s %8.3f ms\n", "one round trip", stats(f.roundTrips).median);
+    const bool memoryOk = f.peakAdded < 1024 && f.afterAll < 1024;
+    std::printf("  %-34s added during a pick %ld kB, left after one %ld kB, after ten %ld kB  goal < 1024 kB  %s\n",
+                "memory", f.peakAdded, f.afterOne, f.afterAll, memoryOk ? "PASS" : "NOT MET");
     std::fflush(stdout);
-    return 0;
+    delete Application;
+    Application = nullptr;
+    return ok && memoryOk ? 0 : 3;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 4 && std::strcmp(argv[1], "--measure") == 0) return measure(std::atoi(argv[2]), std::atoi(argv[3]));
+    int picks = 40, moves = 400;
+    if (argc == 6 && std::strcmp(argv[1], "--measure") == 0)
+        return measure(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]));
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--picks") == 0 && i + 1 < argc) {
+            picks = std::max(1, std::atoi(argv[++i]));
+        } else if (std::strcmp(argv[i], "--moves") == 0 && i + 1 < argc) {
+            moves = std::max(1, std::atoi(argv[++i]));
+        } else {
+            std::fprintf(stderr, "usage: %s [--picks N] [--moves N]\n", argv[0]);
+            return 2;
+        }
+    }
 
     std::string self(4096, '\0');
     const ssize_t n = readlink("/proc/self/exe", self.data(), self.size());
@@ -432,7 +401,8 @@ int main(int argc, char** argv) {
         const std::string scratch = std::string(folder) + "/output";
         testsupport::ChildOptions child;
         child.cwd = folder;
-        child.argv = {self, "--measure", std::to_string(width), std::to_string(height)};
+        child.argv = {self, "--measure", std::to_string(width), std::to_string(height), std::to_string(picks),
+                      std::to_string(moves)};
         child.env = {{"DISPLAY", server.display()}};
         child.stdoutPath = scratch;
         child.stderrPath = scratch;
@@ -440,10 +410,12 @@ int main(int argc, char** argv) {
         const auto exit = run.waitExit(std::chrono::minutes(4));
         std::cout << testsupport::readFile(scratch);
         std::filesystem::remove_all(folder);
-        if (!exit || exit->code != 0) {
+        if (!exit || (exit->code != 0 && exit->code != 3)) {
             std::cout << "measuring at " << width << " x " << height << " failed ("
                       << (exit ? exit->describe() : std::string("timed out")) << ")\n";
             status = 1;
+        } else if (exit->code == 3) {
+            status = status ? status : 3;
         }
         std::cout << "\n";
     }

@@ -8,9 +8,11 @@
 #include <cstring>
 #include <mutex>
 
+#include "propstorage/sizelimits.h"
 #include "propstorage/textcodec.h"
 #include "propstorage/xmlencoding.h"
 #include "propstorage/xmlpropstorage.h"
+#include "propstorage/xmlwriter.h"
 
 namespace propstorage {
 namespace {
@@ -118,27 +120,45 @@ bool findEntityReference(std::string_view value, std::string& name)
     return true;
 }
 
+// Why a value of the start tag cannot be taken, or empty: an entity reference, or a value the
+// writer would refuse to write back.
+std::string refusedValue(std::string_view name, std::string_view value)
+{
+    std::string entity;
+    if (findEntityReference(value, entity))
+        return "Reference to entity '" + entity + "' in an attribute value is not supported";
+    const std::size_t written = escapeAttributeValue(valueFromParser(value)).size();
+    if (written > kMaxValueBytes)
+        return valueTooLongReason(std::string(name), written);
+    return {};
+}
+
+std::string prefixed(const xmlChar* prefix, const xmlChar* name)
+{
+    return prefix ? std::string(asText(prefix)) + ":" + std::string(asText(name)) : std::string(asText(name));
+}
+
 void onStartElement(void* context, const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri,
                     int namespaceCount, const xmlChar** namespaces, int attributeCount, int defaultedCount,
                     const xmlChar** attributes)
 {
     xmlSAX2StartElementNs(context, localName, prefix, uri, namespaceCount, namespaces, attributeCount,
                           defaultedCount, attributes);
-    std::string name;
-    bool found = false;
-    for (int i = 0; i < namespaceCount && !found; ++i) {
-        const xmlChar* href = namespaces[2 * i + 1];
-        found = href && findEntityReference(reinterpret_cast<const char*>(href), name);
+    std::string refused;
+    for (int i = 0; i < namespaceCount && refused.empty(); ++i) {
+        const xmlChar* declared = namespaces[2 * i];
+        refused = refusedValue(declared ? "xmlns:" + std::string(asText(declared)) : "xmlns", asText(namespaces[2 * i + 1]));
     }
-    for (int i = 0; i < attributeCount && !found; ++i) {
+    for (int i = 0; i < attributeCount && refused.empty(); ++i) {
         const char* value = reinterpret_cast<const char*>(attributes[5 * i + 3]);
         const char* end = reinterpret_cast<const char*>(attributes[5 * i + 4]);
-        found = findEntityReference(std::string_view(value, static_cast<std::size_t>(end - value)), name);
+        refused = refusedValue(prefixed(attributes[5 * i + 1], attributes[5 * i]),
+                               std::string_view(value, static_cast<std::size_t>(end - value)));
     }
-    if (!found)
+    if (refused.empty())
         return;
     if (currentParse)
-        currentParse->fail("Reference to entity '" + name + "' in an attribute value is not supported");
+        currentParse->fail(refused);
     xmlStopParser(static_cast<xmlParserCtxt*>(context));
 }
 
@@ -152,7 +172,17 @@ xmlParserInput* noEntityResolution(void*, const xmlChar*, const xmlChar*)
     return nullptr;
 }
 
-void noExternalSubset(void*, const xmlChar*, const xmlChar*, const xmlChar*) {}
+// Called once the internal subset is read. The parser would add the declared attribute defaults
+// to each element, at a cost quadratic in their number per element, only for the tree to drop
+// them again: they are forgotten here.
+void afterInternalSubset(void* context, const xmlChar*, const xmlChar*, const xmlChar*)
+{
+    auto* parser = static_cast<xmlParserCtxt*>(context);
+    if (parser->attsDefault) {
+        xmlHashFree(parser->attsDefault, xmlHashDefaultDeallocator);
+        parser->attsDefault = nullptr;
+    }
+}
 
 void initLibxml()
 {
@@ -180,6 +210,17 @@ constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NO
 
 }  // namespace
 
+std::string fileTooLargeReason()
+{
+    return "File is larger than " + std::to_string(kMaxDocumentBytes) + " bytes";
+}
+
+std::string valueTooLongReason(const std::string& name, std::size_t writtenBytes)
+{
+    return "Value of '" + name + "' is too long: " + std::to_string(writtenBytes) + " bytes in the file, at most " +
+           std::to_string(kMaxValueBytes) + " are allowed";
+}
+
 std::string documentAddress(const std::string& fileName)
 {
     return (!fileName.empty() && fileName[0] == '/' ? "file://" : "file:") + fileName;
@@ -188,6 +229,8 @@ std::string documentAddress(const std::string& fileName)
 XmlDocPtr parseDocument(std::string_view bytes, const std::string& address)
 {
     initLibxml();
+    if (bytes.size() > kMaxDocumentBytes)
+        throw EXMLReadError(address, 1, 1, fileTooLargeReason());
     std::string text;
     try {
         text = decodeDocument(bytes);
@@ -208,7 +251,7 @@ XmlDocPtr parseDocument(std::string_view bytes, const std::string& address)
     sax->serror = onError;
     sax->startElementNs = onStartElement;
     sax->resolveEntity = noEntityResolution;
-    sax->externalSubset = noExternalSubset;
+    sax->externalSubset = afterInternalSubset;
     // The text is UTF-8 now, whatever its declaration or first bytes say.
     context->encoding = xmlStrdup(reinterpret_cast<const xmlChar*>("UTF-8"));
 
@@ -224,6 +267,11 @@ XmlDocPtr parseDocument(std::string_view bytes, const std::string& address)
         const xmlError* last = xmlCtxtGetLastError(context.get());
         state.fail(last ? firstLine(last->message) : "Malformed document");
     }
+    // This libxml2 takes a NUL byte after the root element for the end of the text, and drops
+    // what follows it unseen.
+    const xmlParserInput* input = context->inputNr > 0 ? context->inputTab[0] : nullptr;
+    if (!state.failed && input && input->cur && input->end && input->cur < input->end)
+        state.fail("Invalid character");
     if (state.failed)
         throw EXMLReadError(address, state.line, state.pos, state.reason);
 

@@ -5,6 +5,7 @@
 
 #include "colour/colour.h"
 #include "propstorage/fileio.h"
+#include "propstorage/sizelimits.h"
 #include "propstorage/textcodec.h"
 #include "propstorage/xmlload.h"
 #include "propstorage/xmltree.h"
@@ -24,6 +25,11 @@ EFCreateError::EFCreateError(const std::string& fileName)
 
 EWriteError::EWriteError(const std::string& fileName, int errorNumber)
     : std::runtime_error("Unable to write file \"" + fileName + "\": " + std::strerror(errorNumber))
+{
+}
+
+ESizeLimitError::ESizeLimitError(const std::string& key, const std::string& reason)
+    : std::runtime_error("Unable to store \"" + key + "\": " + reason)
 {
 }
 
@@ -50,10 +56,10 @@ struct LoadedDocument {
     XmlDocPtr doc;
 };
 
-LoadedDocument load(const std::string& fileName)
+LoadedDocument load(const std::string& fileName, const Replacement* replacement)
 {
     LoadedDocument loaded;
-    loaded.file = readWholeFile(fileName);
+    loaded.file = replacement ? replacement->read() : readWholeFile(fileName);
     loaded.doc = loaded.file.exists ? parseDocument(loaded.file.bytes, documentAddress(fileName)) : newDocument();
     return loaded;
 }
@@ -99,14 +105,24 @@ xmlNode* keyElement(xmlDoc* doc, const std::string& path, bool create)
 
 }  // namespace
 
+TXMLPropStorage::TXMLPropStorage() = default;
+TXMLPropStorage::~TXMLPropStorage() = default;
+TXMLPropStorage::TXMLPropStorage(TXMLPropStorage&&) noexcept = default;
+TXMLPropStorage& TXMLPropStorage::operator=(TXMLPropStorage&&) noexcept = default;
+
+Replacement* TXMLPropStorage::replacementOf(const std::string& name) const
+{
+    return replacement_ && replacement_->target() == name ? replacement_.get() : nullptr;
+}
+
 void TXMLPropStorage::Restore() const
 {
-    load(fileName_);
+    load(fileName_, replacementOf(fileName_));
 }
 
 std::string TXMLPropStorage::ReadString(const std::string& key, const std::string& defaultValue) const
 {
-    LoadedDocument loaded = load(fileName_);
+    LoadedDocument loaded = load(fileName_, replacementOf(fileName_));
     xmlNode* element = keyElement(loaded.doc.get(), rootNodePath_, false);
     if (!element)
         return defaultValue;
@@ -123,19 +139,47 @@ std::int32_t TXMLPropStorage::ReadInteger(const std::string& key, std::int32_t d
 
 void TXMLPropStorage::WriteString(const std::string& key, const std::string& value)
 {
-    LoadedDocument loaded = load(fileName_);
+    Replacement* replacement = replacementOf(fileName_);
+    LoadedDocument loaded = load(fileName_, replacement);
     checkName(key);
-    xmlNode* element = keyElement(loaded.doc.get(), rootNodePath_, true);
     // Compared as it would be stored: what XML cannot hold is not part of the value.
     const std::string stored = sanitizeValue(value);
+    const std::size_t written = escapeAttributeValue(stored).size();
+    if (written > kMaxValueBytes)
+        throw ESizeLimitError(key, "its value would take " + std::to_string(written) + " bytes in the file, at most " +
+                                       std::to_string(kMaxValueBytes) + " are allowed");
+    xmlNode* element = keyElement(loaded.doc.get(), rootNodePath_, true);
     xmlAttr* attribute = findAttribute(element, key);
     if (attribute && attributeValue(attribute) == stored)
         return;
     setAttribute(element, attribute, key, stored);
-    rewriteFile(fileName_, serializeDocument(loaded.doc.get()), loaded.file);
+    const std::string document = serializeDocument(loaded.doc.get());
+    if (document.size() > kMaxDocumentBytes)
+        throw ESizeLimitError(key, "the file would grow to " + std::to_string(document.size()) + " bytes, at most " +
+                                       std::to_string(kMaxDocumentBytes) + " are allowed");
+    if (replacement)
+        replacement->write(document);
+    else
+        rewriteFile(fileName_, document, loaded.file);
 }
 
 void TXMLPropStorage::WriteInteger(const std::string& key, std::int32_t value)
 {
     WriteString(key, std::to_string(value));
+}
+
+void TXMLPropStorage::ReplaceFile(const std::function<void()>& writes)
+{
+    if (replacement_)
+        throw std::logic_error("a file is being replaced already");
+    replacement_ = std::make_unique<Replacement>(fileName_);
+    try {
+        writes();
+        replacement_->commit();
+    } catch (...) {
+        replacement_->abandon();
+        replacement_.reset();
+        throw;
+    }
+    replacement_.reset();
 }

@@ -22,6 +22,19 @@ std::string qualified(const Node* node)
 
 }  // namespace
 
+std::string valueFromParser(std::string_view value)
+{
+    std::string text;
+    std::size_t pos = 0;
+    for (std::size_t amp = value.find("&#38;"); amp != std::string_view::npos; amp = value.find("&#38;", pos)) {
+        text.append(value.substr(pos, amp - pos));
+        text += '&';
+        pos = amp + 5;
+    }
+    text.append(value.substr(pos));
+    return text;
+}
+
 XmlDocPtr newDocument()
 {
     XmlDocPtr doc(xmlNewDoc(xmlChars("1.0")));

@@ -21,6 +21,10 @@ inline std::string_view asText(const xmlChar* text)
     return text ? std::string_view(reinterpret_cast<const char*>(text)) : std::string_view();
 }
 
+// A value as the parser hands it over in a start tag or a namespace declaration, where it
+// writes an ampersand as "&#38;", as plain text.
+std::string valueFromParser(std::string_view value);
+
 // A document holding only an empty CONFIG element.
 XmlDocPtr newDocument();
 

@@ -59,20 +59,6 @@ bool isInlineContent(const xmlNode* node)
     }
 }
 
-// A namespace declaration keeps its value as the parser handed it over, an ampersand as "&#38;".
-std::string namespaceValue(std::string_view href)
-{
-    std::string value;
-    std::size_t pos = 0;
-    for (std::size_t amp = href.find("&#38;"); amp != std::string_view::npos; amp = href.find("&#38;", pos)) {
-        value.append(href.substr(pos, amp - pos));
-        value += '&';
-        pos = amp + 5;
-    }
-    value.append(href.substr(pos));
-    return value;
-}
-
 class Writer {
 public:
     explicit Writer(const xmlDoc* doc) : doc_(doc) {}
@@ -201,7 +187,8 @@ private:
                 name += ':';
                 name += asText(ns->prefix);
             }
-            attributes.emplace_back(std::move(name), namespaceValue(asText(ns->href)));
+            // A namespace declaration keeps its value as the parser handed it over.
+            attributes.emplace_back(std::move(name), valueFromParser(asText(ns->href)));
         }
         for (const xmlAttr* attribute = element->properties; attribute; attribute = attribute->next)
             attributes.emplace_back(qualifiedName(attribute), attributeValue(attribute));

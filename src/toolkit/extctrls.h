@@ -132,12 +132,16 @@ public:
     void SetProperty(const std::string& name, const TPropValue& value) override;
     void SetEvent(const std::string& name, const TEventHandler& handler) override;
 
-    void DoPaint();
+    // `area`: what must be drawn again, in the image's pixels.
+    void DoPaint(const TRect& area);
+    void DoRealizeChange(bool realized);
 
 private:
     void paintGraphic();
+    void holdWindowSurface(bool realized);
     std::unique_ptr<TCanvas> canvas_;
     TBitmap picture_;
+    cairo_surface_t* windowSurface_ = nullptr;
     GdkPixbuf* graphic_ = nullptr;
     bool stretch_ = false;
     bool proportional_ = false;

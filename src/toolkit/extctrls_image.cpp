@@ -9,9 +9,18 @@
 
 namespace {
 
-gboolean onImageExpose(GtkWidget*, GdkEventExpose*, gpointer self) {
-    Application->Dispatch([&] { static_cast<TImage*>(self)->DoPaint(); });
+gboolean onImageExpose(GtkWidget*, GdkEventExpose* event, gpointer self) {
+    const GdkRectangle& a = event->area;
+    Application->Dispatch([&] { static_cast<TImage*>(self)->DoPaint(Rect(a.x, a.y, a.x + a.width, a.y + a.height)); });
     return TRUE;
+}
+
+void onImageRealize(GtkWidget*, gpointer self) {
+    Application->Dispatch([&] { static_cast<TImage*>(self)->DoRealizeChange(true); });
+}
+
+void onImageUnrealize(GtkWidget*, gpointer self) {
+    Application->Dispatch([&] { static_cast<TImage*>(self)->DoRealizeChange(false); });
 }
 
 }  // namespace
@@ -19,10 +28,14 @@ gboolean onImageExpose(GtkWidget*, GdkEventExpose*, gpointer self) {
 TImage::TImage(TComponent* AOwner) : TControl(AOwner) {
     GtkWidget* area = gtk_drawing_area_new();
     g_signal_connect(area, "expose-event", G_CALLBACK(onImageExpose), this);
+    g_signal_connect_after(area, "realize", G_CALLBACK(onImageRealize), this);
+    // before the window goes
+    g_signal_connect(area, "unrealize", G_CALLBACK(onImageUnrealize), this);
     SetWidget(area);
 }
 
 TImage::~TImage() {
+    if (windowSurface_) cairo_surface_destroy(windowSurface_);
     if (graphic_) g_object_unref(graphic_);
 }
 
@@ -117,11 +130,33 @@ void TImage::SetPicture(const TBitmap& picture) {
     // a picture is drawn in one copy on the server; painting it through GTK's off-screen buffer
     // would cost a second one, and a buffer the size of the screen to go with it
     gtk_widget_set_double_buffered(Widget(), picture_.Empty());
+    holdWindowSurface(gtk_widget_get_realized(Widget()));
     Invalidate();
 }
 
-void TImage::DoPaint() {
-    if (!picture_.Empty()) Canvas().Draw(0, 0, picture_);
+// GDK paints the exposes of a native window through one off-screen pixmap of the exposed size, even
+// when all its widgets draw straight to the screen: for a full-screen picture a screen-sized pixmap
+// is made and dropped unused, and, the direct drawing having cut that paint short, the expose the
+// server sends for the newly mapped window is painted a second time. While a cairo surface of the
+// window is held, GDK paints without that pixmap and drops the server's expose of what it has just
+// painted: the picture reaches the screen once, in one copy.
+void TImage::holdWindowSurface(bool realized) {
+    GdkWindow* window = realized ? gtk_widget_get_window(Widget()) : nullptr;
+    const bool wanted = window && !picture_.Empty();
+    if (wanted && !windowSurface_) {
+        cairo_t* cr = gdk_cairo_create(window);
+        windowSurface_ = cairo_surface_reference(cairo_get_target(cr));
+        cairo_destroy(cr);
+    } else if (!wanted && windowSurface_) {
+        cairo_surface_destroy(windowSurface_);
+        windowSurface_ = nullptr;
+    }
+}
+
+void TImage::DoRealizeChange(bool realized) { holdWindowSurface(realized); }
+
+void TImage::DoPaint(const TRect& area) {
+    if (!picture_.Empty()) Canvas().DrawPart(0, 0, picture_, area);
     if (graphic_) paintGraphic();
     if (OnPaint) OnPaint(this);
 }

@@ -32,6 +32,14 @@ void onClientSizeRequest(GtkWidget*, GtkRequisition* requisition, gpointer self)
     Application->Dispatch([&] { static_cast<TForm*>(self)->DoClientSizeRequest(requisition); });
 }
 
+void onRealizedBackground(GtkWidget*, gpointer self) {
+    Application->Dispatch([&] { static_cast<TForm*>(self)->DoBackgroundSet(); });
+}
+
+void onStyleBackground(GtkWidget*, GtkStyle*, gpointer self) {
+    Application->Dispatch([&] { static_cast<TForm*>(self)->DoBackgroundSet(); });
+}
+
 gboolean onRelease(gpointer self) {
     Application->Dispatch([&] { static_cast<TForm*>(self)->DoRelease(); });
     return FALSE;
@@ -295,6 +303,8 @@ TModalResult TForm::RunModal() {
     modal_ = true;
     modalResult_ = mrNone;
     Show();
+    // painted now, ahead of what the grab has the other windows redraw (their spin boxes, for one)
+    gdk_window_process_updates(gtk_widget_get_window(Widget()), TRUE);
     for (;;) {
         if (Application->Terminated()) modalResult_ = mrCancel;
         if (modalResult_ == mrNone) {
@@ -423,4 +433,25 @@ void TForm::Loaded() {
         pendingActiveControl_.clear();
     }
     TWinControl::Loaded();
+}
+
+void TForm::SetEraseBackground(bool value) {
+    if (value == eraseBackground_) return;
+    eraseBackground_ = value;
+    if (!backgroundWatched_) {
+        backgroundWatched_ = true;
+        // GTK gives the window its style's background when it is realized and when its style changes
+        g_signal_connect_after(Widget(), "realize", G_CALLBACK(onRealizedBackground), this);
+        g_signal_connect_after(Widget(), "style-set", G_CALLBACK(onStyleBackground), this);
+    }
+    DoBackgroundSet();
+}
+
+void TForm::DoBackgroundSet() {
+    GtkWidget* window = Widget();
+    if (!gtk_widget_get_realized(window)) return;
+    if (eraseBackground_)
+        gtk_style_set_background(gtk_widget_get_style(window), gtk_widget_get_window(window), GTK_STATE_NORMAL);
+    else
+        gdk_window_set_back_pixmap(gtk_widget_get_window(window), nullptr, FALSE);
 }

@@ -95,6 +95,12 @@ public:
     // A picture name ("icon"); empty for the application's icon.
     void SetIcon(const std::string& pictureName);
 
+    // Off: the X server does not fill the window with its background colour when it is mapped or
+    // uncovered, for a window whose controls paint all of it at once (a fill of the whole screen
+    // for a full-screen window, only to be painted over). On at first.
+    bool EraseBackground() const { return eraseBackground_; }
+    void SetEraseBackground(bool value);
+
     TModalResult ModalResult() const { return modalResult_; }
     void SetModalResult(TModalResult result) { modalResult_ = result; }
     bool Modal() const { return modal_; }
@@ -127,6 +133,7 @@ public:
     void DoConfigure();
     void DoRealize();
     void DoRelease();
+    void DoBackgroundSet();
     void DoClientSizeRequest(GtkRequisition* requisition);
 
     static constexpr int kDesignedMenuHeight = 20;
@@ -161,6 +168,8 @@ private:
     TModalResult modalResult_ = mrNone;
     bool modal_ = false;
     bool shownOnce_ = false;
+    bool eraseBackground_ = true;
+    bool backgroundWatched_ = false;
     bool handleCreated_ = false;
     guint releaseSource_ = 0;
     std::unique_ptr<TCanvas> canvas_;

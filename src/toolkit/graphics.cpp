@@ -146,7 +146,10 @@ TCanvas& TBitmap::Canvas() {
 void TBitmap::LoadFromScreen() {
     GdkScreen* screen = gdk_screen_get_default();
     if (!screen) throw EInvalidGraphicOperation(captureFailed);
-    LoadFromDevice(GDK_WINDOW_XID(gdk_screen_get_root_window(screen)));
+    // the root's size and depth as GDK keeps them (it follows the screen's size changes): no round trip
+    GdkWindow* root = gdk_screen_get_root_window(screen);
+    load(GDK_WINDOW_XID(root), gdk_screen_get_width(screen), gdk_screen_get_height(screen),
+         gdk_drawable_get_depth(GDK_DRAWABLE(root)));
 }
 
 void TBitmap::LoadFromDevice(unsigned long xDrawable) {
@@ -157,24 +160,26 @@ void TBitmap::LoadFromDevice(unsigned long xDrawable) {
     int x = 0, y = 0;
     unsigned width = 0, height = 0, border = 0, depth = 0;
     const Status known = XGetGeometry(dpy, xDrawable, &root, &x, &y, &width, &height, &border, &depth);
-    GdkPixmap* pixmap = nullptr;
-    if (known && width > 0 && height > 0) {
-        pixmap = newPixmap(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height),
-                           static_cast<int>(depth));
-        if (pixmap)
-            copyArea(dpy, xDrawable, GDK_PIXMAP_XID(pixmap), static_cast<std::int32_t>(width),
-                     static_cast<std::int32_t>(height));
-    }
+    if (gdk_error_trap_pop() != 0 || !known) throw EInvalidGraphicOperation(captureFailed);
+    load(xDrawable, static_cast<std::int32_t>(width), static_cast<std::int32_t>(height), static_cast<int>(depth));
+}
+
+void TBitmap::load(unsigned long xDrawable, std::int32_t width, std::int32_t height, int depth) {
+    Display* dpy = display();
+    release();
+    if (width <= 0 || height <= 0) throw EInvalidGraphicOperation(captureFailed);
+    gdk_error_trap_push();
+    GdkPixmap* pixmap = newPixmap(width, height, depth);
+    if (pixmap) copyArea(dpy, xDrawable, GDK_PIXMAP_XID(pixmap), width, height);
     XSync(dpy, False);
-    const bool failed = gdk_error_trap_pop() != 0 || !known || !pixmap;
-    if (failed) {
+    if (gdk_error_trap_pop() != 0 || !pixmap) {
         if (pixmap) g_object_unref(pixmap);
         throw EInvalidGraphicOperation(captureFailed);
     }
     pixmap_ = ownPixmap(pixmap);
-    width_ = static_cast<std::int32_t>(width);
-    height_ = static_cast<std::int32_t>(height);
-    depth_ = static_cast<int>(depth);
+    width_ = width;
+    height_ = height;
+    depth_ = depth;
 }
 
 TCanvas::TCanvas(GdkDrawable* drawable) : drawable_(drawable) {
@@ -215,6 +220,20 @@ void TCanvas::Draw(std::int32_t x, std::int32_t y, const TBitmap& bitmap) {
     if (bitmap.Empty()) return;
     gdk_draw_drawable(drawable_, gc(), GDK_DRAWABLE(bitmap.Handle()), 0, 0, x, y, bitmap.Width(),
                       bitmap.Height());
+}
+
+void TCanvas::DrawPart(std::int32_t x, std::int32_t y, const TBitmap& bitmap, const TRect& part) {
+    if (bitmap.Empty()) return;
+    const std::int64_t left = std::max<std::int64_t>(part.Left, 0);
+    const std::int64_t top = std::max<std::int64_t>(part.Top, 0);
+    const std::int64_t right = std::min<std::int64_t>(part.Right, bitmap.Width());
+    const std::int64_t bottom = std::min<std::int64_t>(part.Bottom, bitmap.Height());
+    if (left >= right || top >= bottom) return;
+    const std::int64_t toX = x + left, toY = y + top;
+    if (toX > G_MAXINT || toY > G_MAXINT) return;
+    gdk_draw_drawable(drawable_, gc(), GDK_DRAWABLE(bitmap.Handle()), static_cast<gint>(left), static_cast<gint>(top),
+                      static_cast<gint>(toX), static_cast<gint>(toY), static_cast<gint>(right - left),
+                      static_cast<gint>(bottom - top));
 }
 
 void TCanvas::DrawFocusRect(const TRect& rect) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
 #include <string>
 
 #include <sys/ipc.h>
@@ -20,6 +19,12 @@ struct TPixelImage::SharedSegment {
 namespace {
 
 const char* const captureFailed = "Failed to get raw image from device";
+
+Display* display() {
+    GdkDisplay* gdkDisplay = gdk_display_get_default();
+    if (!gdkDisplay) throw EInvalidGraphicOperation(captureFailed);
+    return GDK_DISPLAY_XDISPLAY(gdkDisplay);
+}
 
 // The visual the bitmap's pixels are in: the screen's own for its depth, else the first of that depth.
 Visual* visualForDepth(Display* dpy, int depth, int* visualClass) {
@@ -41,8 +46,9 @@ Visual* visualForDepth(Display* dpy, int depth, int* visualClass) {
     return visual;
 }
 
-XImage* getSharedImage(Display* dpy, Drawable from, Visual* visual, int depth, unsigned width, unsigned height,
-                       XShmSegmentInfo& info) {
+// An image of one tile in a segment shared with the server; nullptr where the server cannot use one.
+XImage* sharedTile(Display* dpy, Visual* visual, int depth, unsigned width, unsigned height,
+                   XShmSegmentInfo& info) {
     XImage* image = XShmCreateImage(dpy, visual, static_cast<unsigned>(depth), ZPixmap, nullptr, &info, width, height);
     if (!image) return nullptr;
     info.shmid = shmget(IPC_PRIVATE, static_cast<std::size_t>(image->bytes_per_line) * height, IPC_CREAT | 0600);
@@ -61,21 +67,10 @@ XImage* getSharedImage(Display* dpy, Drawable from, Visual* visual, int depth, u
     gdk_error_trap_push();
     const bool attached = XShmAttach(dpy, &info);
     XSync(dpy, False);
-    const bool attachFailed = gdk_error_trap_pop() != 0 || !attached;
+    const bool failed = gdk_error_trap_pop() != 0 || !attached;
     // marked for removal now: the segment goes as soon as both sides have let go of it
     shmctl(info.shmid, IPC_RMID, nullptr);
-    bool read = false;
-    if (!attachFailed) {
-        gdk_error_trap_push();
-        read = XShmGetImage(dpy, from, image, 0, 0, AllPlanes);
-        XSync(dpy, False);
-        read = gdk_error_trap_pop() == 0 && read;
-        if (!read) {
-            XShmDetach(dpy, &info);
-            XSync(dpy, False);
-        }
-    }
-    if (!read) {
+    if (failed) {
         shmdt(info.shmaddr);
         image->data = nullptr;
         XDestroyImage(image);
@@ -86,35 +81,19 @@ XImage* getSharedImage(Display* dpy, Drawable from, Visual* visual, int depth, u
 
 }  // namespace
 
-TPixelImage::TPixelImage(const TBitmap& bitmap, bool allowSharedMemory) {
+TPixelImage::TPixelImage(const TBitmap& bitmap, bool allowSharedMemory) : source_(bitmap) {
     GdkDisplay* gdkDisplay = gdk_display_get_default();
-    if (!gdkDisplay || bitmap.Empty()) throw EInvalidGraphicOperation(captureFailed);
+    if (!gdkDisplay || source_.Empty()) throw EInvalidGraphicOperation(captureFailed);
     Display* dpy = GDK_DISPLAY_XDISPLAY(gdkDisplay);
     int visualClass = TrueColor;
-    Visual* visual = visualForDepth(dpy, bitmap.Depth(), &visualClass);
-    const auto width = static_cast<unsigned>(bitmap.Width());
-    const auto height = static_cast<unsigned>(bitmap.Height());
-
-    if (allowSharedMemory && XShmQueryExtension(dpy)) {
-        auto* segment = new SharedSegment;
-        image_ = getSharedImage(dpy, bitmap.XPixmap(), visual, bitmap.Depth(), width, height, segment->info);
-        if (image_)
-            shm_ = segment;
-        else
-            delete segment;
-    }
-    if (!image_) {
-        gdk_error_trap_push();
-        image_ = XGetImage(dpy, bitmap.XPixmap(), 0, 0, width, height, AllPlanes, ZPixmap);
-        XSync(dpy, False);
-        if (gdk_error_trap_pop() != 0 && image_) {
-            XDestroyImage(image_);
-            image_ = nullptr;
-        }
-        if (!image_) throw EInvalidGraphicOperation(captureFailed);
-    }
-    width_ = bitmap.Width();
-    height_ = bitmap.Height();
+    Visual* visual = visualForDepth(dpy, source_.Depth(), &visualClass);
+    width_ = source_.Width();
+    height_ = source_.Height();
+    tileWidth_ = std::min(width_, kTileSize);
+    tileHeight_ = std::min(height_, kTileSize);
+    visual_ = visual;
+    // the segment is made at the first read: a pick's start does not wait for it
+    sharedMemory_ = allowSharedMemory && XShmQueryExtension(dpy);
 
     indexed_ = visualClass != TrueColor && visualClass != DirectColor;
     if (indexed_) {
@@ -141,9 +120,6 @@ TPixelImage::TPixelImage(const TBitmap& bitmap, bool allowSharedMemory) {
     red_ = mask(visual->red_mask);
     green_ = mask(visual->green_mask);
     blue_ = mask(visual->blue_mask);
-    fast32_ = image_->bits_per_pixel == 32 && image_->byte_order == LSBFirst &&
-              std::endian::native == std::endian::little && red_.shift == 16 && red_.bits == 8 &&
-              green_.shift == 8 && green_.bits == 8 && blue_.shift == 0 && blue_.bits == 8;
 }
 
 TPixelImage::~TPixelImage() {
@@ -153,17 +129,53 @@ TPixelImage::~TPixelImage() {
             XSync(GDK_DISPLAY_XDISPLAY(gdkDisplay), False);
         }
         shmdt(shm_->info.shmaddr);
-        image_->data = nullptr;
+        tile_->data = nullptr;
         delete shm_;
     }
-    if (image_) XDestroyImage(image_);
+    if (tile_) XDestroyImage(tile_);
+}
+
+// The tile around (x, y), as far as the image reaches: one request, answered in one reply.
+void TPixelImage::fetchTile(std::int32_t x, std::int32_t y) const {
+    Display* dpy = display();
+    const std::int32_t left = std::clamp(x - tileWidth_ / 2, 0, width_ - tileWidth_);
+    const std::int32_t top = std::clamp(y - tileHeight_ / 2, 0, height_ - tileHeight_);
+    tileFilled_ = false;
+    if (sharedMemory_ && !shm_) {
+        auto* segment = new SharedSegment;
+        tile_ = sharedTile(dpy, static_cast<Visual*>(visual_), source_.Depth(), static_cast<unsigned>(tileWidth_),
+                           static_cast<unsigned>(tileHeight_), segment->info);
+        if (tile_)
+            shm_ = segment;
+        else
+            delete segment;
+        sharedMemory_ = shm_ != nullptr;
+    }
+    // the request waits for its reply, so an error has arrived by the time it returns
+    gdk_error_trap_push();
+    bool read = false;
+    if (shm_) {
+        read = XShmGetImage(dpy, source_.XPixmap(), tile_, left, top, AllPlanes);
+    } else {
+        XImage* image = XGetImage(dpy, source_.XPixmap(), left, top, static_cast<unsigned>(tileWidth_),
+                                  static_cast<unsigned>(tileHeight_), AllPlanes, ZPixmap);
+        if (image) {
+            if (tile_) XDestroyImage(tile_);
+            tile_ = image;
+            read = true;
+        }
+    }
+    if (gdk_error_trap_pop() != 0 || !read) throw EInvalidGraphicOperation(captureFailed);
+    tileLeft_ = left;
+    tileTop_ = top;
+    tileFilled_ = true;
 }
 
 std::uint32_t TPixelImage::rawPixel(std::int32_t x, std::int32_t y) const {
-    const auto* row = reinterpret_cast<const unsigned char*>(image_->data) +
-                      static_cast<std::ptrdiff_t>(y) * image_->bytes_per_line;
-    const bool msb = image_->byte_order == MSBFirst;
-    switch (image_->bits_per_pixel) {
+    const auto* row = reinterpret_cast<const unsigned char*>(tile_->data) +
+                      static_cast<std::ptrdiff_t>(y) * tile_->bytes_per_line;
+    const bool msb = tile_->byte_order == MSBFirst;
+    switch (tile_->bits_per_pixel) {
     case 32: {
         const unsigned char* p = row + 4 * x;
         return msb ? (std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3])
@@ -181,7 +193,7 @@ std::uint32_t TPixelImage::rawPixel(std::int32_t x, std::int32_t y) const {
     case 8:
         return row[x];
     default:
-        return static_cast<std::uint32_t>(XGetPixel(image_, x, y));
+        return static_cast<std::uint32_t>(XGetPixel(tile_, x, y));
     }
 }
 
@@ -197,20 +209,15 @@ std::uint8_t TPixelImage::channel8(std::uint32_t pixel, const ChannelMask& m) {
 TFPColor TPixelImage::Colors(std::int32_t x, std::int32_t y) const {
     if (x < 0 || x >= width_) throw ERangeError("Invalid horizontal pixel index " + std::to_string(x));
     if (y < 0 || y >= height_) throw ERangeError("Invalid vertical pixel index " + std::to_string(y));
+    if (!tileFilled_ || x < tileLeft_ || x >= tileLeft_ + tileWidth_ || y < tileTop_ || y >= tileTop_ + tileHeight_)
+        fetchTile(x, y);
+    const std::uint32_t p = rawPixel(x - tileLeft_, y - tileTop_);
     std::uint8_t r, g, b;
-    if (fast32_) {
-        std::uint32_t p;
-        std::memcpy(&p, image_->data + static_cast<std::ptrdiff_t>(y) * image_->bytes_per_line + 4 * x, 4);
-        r = static_cast<std::uint8_t>(p >> 16);
-        g = static_cast<std::uint8_t>(p >> 8);
-        b = static_cast<std::uint8_t>(p);
-    } else if (indexed_) {
-        const std::uint32_t p = rawPixel(x, y) & 0xFF;
-        r = palette_[p][0];
-        g = palette_[p][1];
-        b = palette_[p][2];
+    if (indexed_) {
+        r = palette_[p & 0xFF][0];
+        g = palette_[p & 0xFF][1];
+        b = palette_[p & 0xFF][2];
     } else {
-        const std::uint32_t p = rawPixel(x, y);
         r = channel8(p, red_);
         g = channel8(p, green_);
         b = channel8(p, blue_);

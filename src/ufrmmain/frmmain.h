@@ -161,6 +161,8 @@ private:
     std::string LastDecText;
     // Palette slots (palette.cpp): what every slot's press does, for the slot it names.
     void SlotMouseDown(TShape* slot, TMouseButton Button);
+    // Screen picking (picking.cpp): where the last preview was drawn on the picker, empty for none.
+    TRect PreviewDrawn;
 };
 
 inline const TFormClass& TFrmMain::FormClass() {

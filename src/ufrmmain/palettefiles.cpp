@@ -1,18 +1,13 @@
 // Palette files: the web box's text and the ten slots, out to and in from a file the user chooses.
 // Both commands leave the store naming that file; the close handler points it back.
 
-#include <string>
-
-#include "toolkit/sysutils.h"
 #include "ufrmmain/frmmain.h"
 
 void TFrmMain::MnuExportClick(TObject*) {
     if (!SaveDialog1->Execute()) return;
-    const std::string chosen = SaveDialog1->FileName();
-    // Nothing of an old file of that name may remain; a failed deletion is left to the writes.
-    if (FileExists(chosen)) DeleteFile(chosen);
-    XMLPropStorage1->SetFileName(chosen);
-    WriteWebTextAndPalette();
+    XMLPropStorage1->SetFileName(SaveDialog1->FileName());
+    // Nothing of an old file of that name remains, and it stays whole until the new one is.
+    XMLPropStorage1->ReplaceFile([this] { WriteWebTextAndPalette(); });
 }
 
 void TFrmMain::MnuImportClick(TObject*) {

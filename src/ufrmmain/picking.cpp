@@ -34,6 +34,7 @@ void TFrmMain::BtnPickClick(TObject*) {
     ScreenBitmap = std::make_unique<TBitmap>();
     ScreenBitmap->LoadFromScreen();
     ScreenImage = std::make_unique<TPixelImage>(*ScreenBitmap);
+    PreviewDrawn = TRect{};
 
     PickForm = new TForm(this);
     PickForm->SetBorderStyle(bsNone);
@@ -41,6 +42,8 @@ void TFrmMain::BtnPickClick(TObject*) {
     PickForm->SetBounds(0, 0, Screen->Width(), Screen->Height());
     // Above everything a window manager stacks, docks and task bars included, and no task of its own.
     PickForm->SetOverrideRedirect(true);
+    // the capture covers the window: until it is drawn the screen shows what it froze
+    PickForm->SetEraseBackground(false);
 
     PickImage = new TImage(PickForm);
     PickImage->SetPicture(*ScreenBitmap);
@@ -78,14 +81,17 @@ void TFrmMain::ImgPickMouseMove(TObject*, TShiftState, int X, int Y) {
     PickX = X;
     PickY = Y;
 
+    // The window shows the capture but for the last preview (a repaint draws the capture itself),
+    // so drawing the capture back over that preview is drawing all of it again.
     TCanvas& canvas = PickForm->Canvas();
-    canvas.Draw(0, 0, *ScreenBitmap);
+    canvas.DrawPart(0, 0, *ScreenBitmap, PreviewDrawn);
 
     TRect frame, square;
     previewSpan(PickX, Screen->Width(), 10, 60, frame.Left, frame.Right);
     previewSpan(PickY, Screen->Height(), 10, 60, frame.Top, frame.Bottom);
     previewSpan(PickX, Screen->Width(), 11, 59, square.Left, square.Right);
     previewSpan(PickY, Screen->Height(), 11, 59, square.Top, square.Bottom);
+    PreviewDrawn = frame;  // the square lies inside the frame
     canvas.DrawFocusRect(frame);
 
     canvas.Brush().Color = colourAt(*ScreenImage, PickX, PickY);

@@ -1,73 +1,14 @@
 // The settings file: read while the main window is built, written anew when it closes.
 
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <fcntl.h>
-#include <string>
-#include <utility>
-
+#include "propstorage/sizelimits.h"
 #include "scaling/scaling.h"
 #include "toolkit/screen.h"
-#include "toolkit/sysutils.h"
 #include "ufrmmain/frmmain.h"
 #include "ufrmmain/settingskeys.h"
 
-namespace {
-
-enum class AsideMove { Moved, NameInUse, Failed };
-
-// Moves the file to a sibling name without ever replacing what stands there.
-AsideMove moveToUnusedName(const std::string& name, const std::string& aside) {
-    if (::renameat2(AT_FDCWD, name.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) return AsideMove::Moved;
-    if (errno == EEXIST) return AsideMove::NameInUse;
-    if (errno != EINVAL && errno != ENOSYS) return AsideMove::Failed;
-    // A filesystem without no-replace renames: look first.
-    struct stat info;
-    if (::lstat(aside.c_str(), &info) == 0) return AsideMove::NameInUse;
-    return std::rename(name.c_str(), aside.c_str()) == 0 ? AsideMove::Moved : AsideMove::Failed;
-}
-
-// The previous settings file, kept under another name until the new one is complete, so that a
-// close that fails part-way leaves the user's settings as they were.
-class PreviousFile {
-public:
-    // Sets the file `name` aside when it exists. Where that is impossible it is deleted instead,
-    // and the outcome of that is ignored: the writes then update whatever is left key by key.
-    explicit PreviousFile(std::string name) : name_(std::move(name)) {
-        if (!FileExists(name_)) return;
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            std::string aside = name_ + ".previous";
-            if (attempt > 0) aside += "." + std::to_string(attempt);
-            const AsideMove move = moveToUnusedName(name_, aside);
-            if (move == AsideMove::Moved) {
-                aside_ = aside;
-                return;
-            }
-            if (move == AsideMove::Failed) break;
-        }
-        DeleteFile(name_);
-    }
-
-    // The new file is complete: the old one goes.
-    void discard() {
-        if (!aside_.empty()) DeleteFile(aside_);
-        aside_.clear();
-    }
-
-    // The new file failed: the old one takes its place again, byte for byte.
-    void putBack() {
-        if (!aside_.empty()) std::rename(aside_.c_str(), name_.c_str());
-        aside_.clear();
-    }
-
-private:
-    std::string name_;
-    std::string aside_;
-};
-
-}  // namespace
+// Whatever a load accepts fits a close's document: the 23 keys, none longer than 11 characters,
+// each with its space, equals sign and quotes, inside the frame of the four lines.
+static_assert(51 + 23 * (11 + 4 + propstorage::kMaxValueBytes) <= propstorage::kMaxDocumentBytes);
 
 std::array<TShape*, 10> TFrmMain::PaletteSlots() const {
     return {Color1, Color2, Color3, Color4, Color5, Color6, Color7, Color8, Color9, Color10};
@@ -137,14 +78,11 @@ void TFrmMain::FormCreate(TObject*) {
 void TFrmMain::FormClose(TObject*, TCloseAction&) {
     // Export and import leave the store naming their file.
     XMLPropStorage1->SetFileName(kSettingsFileName);
-    PreviousFile previous(kSettingsFileName);
-    try {
+    // The writes build a new file that replaces the old one only once complete, so a close that
+    // fails or is killed part-way leaves the previous settings as they were.
+    XMLPropStorage1->ReplaceFile([this] {
         XMLPropStorage1->WriteInteger(kWinPosXKey, FrmMain->Left());
         XMLPropStorage1->WriteInteger(kWinPosYKey, FrmMain->Top());
         WriteWebTextAndPalette();
-    } catch (...) {
-        previous.putBack();
-        throw;
-    }
-    previous.discard();
+    });
 }

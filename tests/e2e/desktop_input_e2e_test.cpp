@@ -87,6 +87,9 @@ TEST_F(DropOverAnotherWindow, IsRefusedAndChangesNothing) {
         [&] { return (overOther = session->cursorImage()) && overOther->sameImage(*refused); }, 5s))
         << "the drag shows as accepted over another program's window";
     session->buttonRelease(1);
+    // The drag is over once the program has let the pointer go: its own cursor shows again. (Where
+    // the release goes is decided then, by what the screen shows, so the other window stays till then.)
+    ASSERT_TRUE(ts::waitUntil([&] { return (overOther = session->cursorImage()) && overOther->sameImage(*arrow); }, 5s));
 
     // Nothing was dropped: with the other window gone, the panel is as black as before.
     XUnmapWindow(session->display(), other.window());
@@ -102,9 +105,13 @@ class PickOverTheDock : public ProgramOnADesktop, public ::testing::WithParamInt
 protected:
     // The full-screen window of a pick, if one is up.
     std::optional<Window> picker() {
-        auto shown = session->findWindow("tintlifter");
-        if (shown && session->geometry(*shown) == ts::Rect{0, 0, session->screenWidth(), session->screenHeight()})
-            return shown;
+        try {
+            auto shown = session->findWindow("tintlifter");
+            if (shown && session->geometry(*shown) == ts::Rect{0, 0, session->screenWidth(), session->screenHeight()})
+                return shown;
+        } catch (const std::runtime_error&) {
+            // it went while we looked
+        }
         return std::nullopt;
     }
 };

@@ -40,9 +40,15 @@ TEST_P(WindowPlace, ReopensExactlyWhereItClosedStartAfterStartAndAfterAMove) {
     }
 
     startProgram();
-    dragByTitleBar(*session, frame(), session->geometry(window), 137, 91);
     std::array<int, 2> moved{};
-    ASSERT_TRUE(ts::waitUntil([&] { return (moved = placeOf(frame())) != first; }, 10s)) << "the window never moved";
+    // Dragged again while it does not move: a loaded window manager may miss the press.
+    ASSERT_TRUE(ts::waitUntil(
+        [&] {
+            dragByTitleBar(*session, frame(), session->geometry(window), 137, 91);
+            return ts::waitUntil([&] { return (moved = placeOf(frame())) != first; }, 2s);
+        },
+        20s))
+        << "the window never moved";
     // The program hears of the move from the window manager; closing must not race it.
     ASSERT_TRUE(ts::waitUntil([&] { return placeOf(frame()) == moved; }, 1s));
     closeProgram();

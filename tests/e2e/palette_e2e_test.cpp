@@ -403,7 +403,7 @@ TEST_F(PaletteEndToEnd, PopupOpensAtThePointerWithRenameOnlyForSlots) {
         x->buttonPress(3);
         x->buttonRelease(3);
         std::optional<ts::Rect> found;
-        ASSERT_TRUE(ts::waitUntil([&] { return (found = popupAt(*x, window, at.x, at.y)).has_value(); }, 5s));
+        ASSERT_TRUE(ts::waitUntil([&, at = at] { return (found = popupAt(*x, window, at.x, at.y)).has_value(); }, 5s));
         EXPECT_EQ((std::array{found->x, found->y}), (std::array{at.x, at.y}));
         if (*menu) {
             EXPECT_EQ(found->height, (*menu)->height);
@@ -411,7 +411,7 @@ TEST_F(PaletteEndToEnd, PopupOpensAtThePointerWithRenameOnlyForSlots) {
         *menu = found;
         x->keyTap(XK_Escape);
         // The menu lets the pointer go before it leaves the screen.
-        ASSERT_TRUE(ts::waitUntil([&] { return !popupAt(*x, window, at.x, at.y); }, 5s));
+        ASSERT_TRUE(ts::waitUntil([&, at = at] { return !popupAt(*x, window, at.x, at.y); }, 5s));
     }
     // Without "Set color name" the panel's popup is one item shorter.
     EXPECT_LT(panelMenu->height, slotMenu->height);

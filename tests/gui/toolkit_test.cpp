@@ -2,6 +2,8 @@
 #include "fixture.h"
 
 #include "support/xsession.h"
+
+#include <functional>
 #include "toolkit/extctrls.h"
 #include "toolkit/menus.h"
 #include "toolkit/stdctrls.h"
@@ -56,6 +58,31 @@ TEST_F(ToolkitTest, ModalFormRunsANestedLoopWithTimersTickingUntilItsResultIsSet
     EXPECT_FALSE(dialog->Modal());
     EXPECT_FALSE(gtk_window_get_modal(dialog->WindowWidget()));
     EXPECT_FALSE(Application->Terminated());
+}
+
+// Nothing that waits in the loop comes before it, not even what runs ahead of GTK's own redraws.
+TEST_F(ToolkitTest, AModalFormIsPaintedBeforeItsLoopHandlesAnything) {
+    auto* image = new TImage(dialog);
+    image->SetParent(dialog);
+    image->SetBounds(0, 0, 200, 100);
+    int paints = 0;
+    image->OnPaint = [&](TObject*) { ++paints; };
+    struct First {
+        int* paints;
+        TForm* dialog;
+        int paintsThen = -1;
+    } first{&paints, dialog};
+    g_idle_add_full(
+        G_PRIORITY_HIGH,
+        [](gpointer data) -> gboolean {
+            auto* f = static_cast<First*>(data);
+            f->paintsThen = *f->paints;
+            f->dialog->SetModalResult(mrOK);
+            return FALSE;
+        },
+        &first, nullptr);
+    EXPECT_EQ(dialog->ShowModal(), mrOK);
+    EXPECT_EQ(first.paintsThen, 1);
 }
 
 TEST_F(ToolkitTest, CloseOnAModalFormAnswersCancelUnlessItsCloseHandlerRefuses) {
@@ -192,3 +219,56 @@ TEST_F(ToolkitTest, WindowClosedWithCaFreeIsFreedOnceItsHandlerHasReturned) {
     ASSERT_TRUE(ts::pumpUntil([&] { return mainForm->ComponentCount() == owned - 1; }, 5s));
     EXPECT_FALSE(Application->Terminated());
 }
+
+struct EraseCase {
+    const char* name;
+    std::function<void(TForm&)> setUp;
+    bool erases;
+};
+
+class EraseBackgroundTest : public ToolkitTest, public ::testing::WithParamInterface<EraseCase> {};
+
+// Uncovered while the program handles no events, a window shows what the server fills in alone.
+TEST_P(EraseBackgroundTest, TheServerFillsAnUncoveredWindowOnlyWhenItErasesItsBackground) {
+    GetParam().setUp(*dialog);
+    dialog->Show();
+    ts::XSession session(ts::guiServer()->display());
+    ASSERT_TRUE(ts::pumpUntil([&] { return gtk_widget_get_mapped(dialog->Widget()) != 0; }, 5s));
+    ts::pumpEvents();
+    constexpr std::uint32_t coverColour = 0xFF00FF;
+    XSetWindowAttributes attrs{};
+    attrs.override_redirect = True;
+    attrs.background_pixel = coverColour;  // the server is 24-bit
+    Window cover = XCreateWindow(session.display(), session.root(), 120, 110, 50, 50, 0, CopyFromParent,
+                                 InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &attrs);
+    XMapRaised(session.display(), cover);
+    session.sync();
+    ASSERT_EQ(session.pixel(140, 130), coverColour);
+    XDestroyWindow(session.display(), cover);
+    session.sync();
+    if (GetParam().erases)
+        EXPECT_NE(session.pixel(140, 130), coverColour);
+    else
+        EXPECT_EQ(session.pixel(140, 130), coverColour);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EraseBackgroundTest,
+    ::testing::Values(EraseCase{"ByDefault", [](TForm&) {}, true},
+                      EraseCase{"Off", [](TForm& form) { form.SetEraseBackground(false); }, false},
+                      EraseCase{"OffAndStillOffAfterTheStyleChanged",
+                                [](TForm& form) {
+                                    form.SetEraseBackground(false);
+                                    form.HandleNeeded();
+                                    GdkColor red{0, 0xFFFF, 0, 0};
+                                    gtk_widget_modify_bg(form.Widget(), GTK_STATE_NORMAL, &red);
+                                },
+                                false},
+                      EraseCase{"OffThenOnAgain",
+                                [](TForm& form) {
+                                    form.SetEraseBackground(false);
+                                    form.HandleNeeded();
+                                    form.SetEraseBackground(true);
+                                },
+                                true}),
+    [](const auto& param) { return std::string(param.param.name); });

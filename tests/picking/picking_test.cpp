@@ -256,6 +256,13 @@ TEST_F(PickingTest, AReleaseWithoutAMoveTakesThePixelUnderThePointerAtTheStart) 
     expectCurrentColour(kQuadrants[3]);
 }
 
+// The expose the server sends for the new window is not painted a second time.
+TEST_F(PickingTest, TheCaptureIsPaintedOnceWhenThePickerOpens) {
+    PickScript script;
+    script.steps = {shown(script), check([&] { EXPECT_EQ(script.paints, 1); }), release(1)};
+    pick(script);
+}
+
 TEST_F(PickingTest, EscapeDoesNotEndThePick) {
     PickScript script;
     script.steps = {shown(script),
@@ -351,6 +358,80 @@ TEST_F(PickingTest, EachMoveRedrawsTheCaptureWithTheDottedFrameAndTheSquare) {
     }
     script.steps.push_back(release(1));
     pick(script);
+}
+
+// Pixels that differ between two screenshots, the first few of them reported.
+std::size_t differences(const ts::Image& shown, const ts::Image& whole) {
+    std::size_t count = 0;
+    for (int y = 0; y < shown.height; ++y)
+        for (int x = 0; x < shown.width; ++x)
+            if (shown.at(x, y) != whole.at(x, y) && ++count <= 5)
+                ADD_FAILURE() << "pixel " << x << ", " << y << " is " << std::hex << shown.at(x, y) << " not "
+                              << whole.at(x, y);
+    return count;
+}
+
+TEST_F(PickingTest, AfterEveryRunOfMovesTheScreenIsWhatAWholeRedrawShowsAlsoAfterTheWindowWasExposed) {
+    const int midX = Screen->Width() / 2, midY = Screen->Height() / 2;
+    PickScript script;
+    ts::Image capture;
+    script.steps.push_back(shown(script));
+    script.steps.push_back(check([&] { capture = session.grabScreen(); }));
+    // The screen after the moves, beside the same position drawn over the whole capture afresh.
+    auto compareWithWholeRedraw = [&](const char* when) {
+        script.steps.push_back(check([this, when] {
+            SCOPED_TRACE(when);
+            const ts::Image shownNow = session.grabScreen();
+            Application->Dispatch([] {
+                FrmMain->PickForm->Canvas().Draw(0, 0, *FrmMain->ScreenBitmap);
+                FrmMain->ImgPickMouseMove(FrmMain->PickImage, {}, FrmMain->PickX, FrmMain->PickY);
+            });
+            gdk_display_sync(gdk_display_get_default());
+            EXPECT_EQ(differences(shownNow, session.grabScreen()), 0u);
+        }));
+    };
+    // small steps across the middle of both axes, each preview overlapping the one before, then jumps
+    auto run = [&](int fromX, int fromY, int stepX, int stepY, int steps) {
+        for (int i = 0; i < steps; ++i) {
+            const int x = fromX + i * stepX, y = fromY + i * stepY;
+            script.steps.push_back(moveTo(x, y));
+            script.steps.push_back(moved(x, y));
+        }
+    };
+    run(midX - 9, midY - 7, 3, 2, 7);
+    run(midX + 40, midY - 30, -17, 13, 5);
+    compareWithWholeRedraw("after the moves");
+
+    // a window of another program over part of the preview and gone again: the picker repaints there
+    int paintsBefore = 0;
+    script.steps.push_back(check([&] {
+        paintsBefore = script.paints;
+        XSetWindowAttributes attrs{};
+        attrs.override_redirect = True;
+        attrs.background_pixel = 0xFF00FF;
+        const Window cover = XCreateWindow(session.display(), session.root(), FrmMain->PickX - 40, FrmMain->PickY - 40,
+                                           80, 80, 0, CopyFromParent, InputOutput, CopyFromParent,
+                                           CWOverrideRedirect | CWBackPixel, &attrs);
+        XMapRaised(session.display(), cover);
+        session.sync();
+        XDestroyWindow(session.display(), cover);
+        session.sync();
+    }));
+    script.steps.push_back([&] { return script.paints > paintsBefore; });
+    script.steps.push_back(check([&] {
+        gdk_display_sync(gdk_display_get_default());
+        const ts::Image shot = session.grabScreen();
+        std::size_t wrong = 0;
+        for (int y = FrmMain->PickY - 40; y < FrmMain->PickY + 40; ++y)
+            for (int x = FrmMain->PickX - 40; x < FrmMain->PickX + 40; ++x) wrong += shot.at(x, y) != capture.at(x, y);
+        EXPECT_EQ(wrong, 0u) << "the exposed part does not show the capture";
+    }));
+    // on from where the last preview was, the next one overlapping it
+    run(midX + 40 - 4 * 17 + 1, midY - 30 + 4 * 13 + 1, 4, -5, 4);
+    compareWithWholeRedraw("after the expose and more moves");
+    script.steps.push_back(release(1));
+    pick(script);
+    EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(PickingTest, PickingTheCurrentColourRunsNoSliderHandlerButRewritesBothTexts) {

@@ -13,50 +13,6 @@
 
 namespace {
 
-// Holds a flock in a child process until the returned pipe is closed.
-class LockHolder {
-public:
-    LockHolder(const std::string& path, int operation)
-    {
-        int ready[2];
-        int release[2];
-        if (::pipe(ready) != 0 || ::pipe(release) != 0)
-            throw std::runtime_error("pipe");
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::close(ready[0]);
-            ::close(release[1]);
-            const int fd = ::open(path.c_str(), O_RDONLY);
-            const char ok = fd >= 0 && ::flock(fd, operation) == 0 ? 'y' : 'n';
-            (void)::write(ready[1], &ok, 1);
-            char byte;
-            (void)::read(release[0], &byte, 1);
-            ::_exit(0);
-        }
-        ::close(ready[1]);
-        ::close(release[0]);
-        release_ = release[1];
-        char ok = 'n';
-        (void)::read(ready[0], &ok, 1);
-        ::close(ready[0]);
-        locked_ = ok == 'y';
-    }
-    ~LockHolder()
-    {
-        ::close(release_);
-        int status;
-        ::waitpid(pid_, &status, 0);
-    }
-    LockHolder(const LockHolder&) = delete;
-    LockHolder& operator=(const LockHolder&) = delete;
-    bool locked() const { return locked_; }
-
-private:
-    pid_t pid_ = -1;
-    int release_ = -1;
-    bool locked_ = false;
-};
-
 TEST_F(StoreTest, ExclusiveLockElsewhereFailsTheOpen)
 {
     const std::string path = filePath("locked.cfg");
@@ -65,20 +21,7 @@ TEST_F(StoreTest, ExclusiveLockElsewhereFailsTheOpen)
     {
         LockHolder holder(path, LOCK_EX);
         ASSERT_TRUE(holder.locked());
-        const std::string expected = "Unable to open file \"" + path + "\"";
-        const std::function<void()> operations[] = {
-            [&] { store.Restore(); },
-            [&] { store.ReadString("Color", ""); },
-            [&] { store.WriteString("Color", "#123456"); },
-        };
-        for (const auto& operation : operations) {
-            try {
-                operation();
-                ADD_FAILURE() << "opened";
-            } catch (const EFOpenError& error) {
-                EXPECT_EQ(error.what(), expected);
-            }
-        }
+        expectEveryLoadFails<EFOpenError>(store, "Unable to open file \"" + path + "\"");
     }
     EXPECT_EQ(readFile(path), goldenFile("three_writes.cfg"));
     EXPECT_EQ(store.ReadString("Color", ""), "#FF0000") << "works once the lock is gone";
@@ -254,7 +197,12 @@ TEST_F(StoreTest, FullDiskRaisesBeforeTheFileIsTouched)
 {
     const std::string mountPoint = filePath("full");
     ASSERT_EQ(::mkdir(mountPoint.c_str(), 0755), 0);
-    const std::string golden = goldenFile("three_writes.cfg");
+    // Nearly one page long, so that the longest value grows it past the page it has.
+    std::string root = "Color=\"#FF0000\" Color1=\"#00FF00\"";
+    for (int i = 2; i <= 9; ++i)
+        root += " Color" + std::to_string(i) + "Name=\"" + std::string(450, 'o') + "\"";
+    const std::string golden = "<?xml version=\"1.0\"?>\n<CONFIG>\n  <root " + root + "/>\n</CONFIG>\n";
+    ASSERT_LT(golden.size(), 4096u);
     const int status = runInChild([&] {
         if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
             ::mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=16k") != 0)
@@ -271,7 +219,7 @@ TEST_F(StoreTest, FullDiskRaisesBeforeTheFileIsTouched)
         TXMLPropStorage store;
         store.SetFileName(path);
         try {
-            store.WriteString("Color1Name", std::string(5000, 'n'));
+            store.WriteString("Color1Name", std::string(500, 'n'));
             return 2;
         } catch (const EWriteError& error) {
             if (std::string(error.what()) != "Unable to write file \"" + path + "\": No space left on device")

@@ -88,22 +88,7 @@ TEST_P(RefuseTest, EveryLoadingOperationFailsWithTheExactMessage)
     writeFile(filePath("bad.cfg"), c.bytes);
     ageFile(filePath("bad.cfg"));
     TXMLPropStorage store = storeOn("bad.cfg");
-    const std::string expected = "In 'file://" + filePath("bad.cfg") + "' " + c.message;
-    const std::function<void()> operations[] = {
-        [&] { store.Restore(); },
-        [&] { store.ReadString("Color", ""); },
-        [&] { store.ReadInteger("WinPosX", 0); },
-        [&] { store.WriteString("Color", "x"); },
-        [&] { store.WriteInteger("WinPosX", 1); },
-    };
-    for (const auto& operation : operations) {
-        try {
-            operation();
-            ADD_FAILURE() << "loaded";
-        } catch (const EXMLReadError& error) {
-            EXPECT_EQ(error.what(), expected);
-        }
-    }
+    expectEveryLoadFails<EXMLReadError>(store, "In 'file://" + filePath("bad.cfg") + "' " + c.message);
     EXPECT_EQ(readFile(filePath("bad.cfg")), c.bytes);
     EXPECT_EQ(statOf(filePath("bad.cfg")).st_mtim.tv_sec, 946684800);
 }
@@ -146,6 +131,9 @@ INSTANTIATE_TEST_SUITE_P(
         RefuseCase{"second_document_element", "<CONFIG/>\n<CONFIG/>\n",
                    "(line 2 pos 1): Extra content at the end of the document"},
         RefuseCase{"text_before_root", "hello<CONFIG/>", "(line 1 pos 1): Start tag expected, '<' not found"},
+        RefuseCase{"nul_after_root", std::string("<CONFIG/>\n\0more", 15), "(line 2 pos 1): Invalid character"},
+        RefuseCase{"nul_after_root_and_comment", std::string("<CONFIG><root/></CONFIG><!-- c -->\0", 35),
+                   "(line 1 pos 35): Invalid character"},
         RefuseCase{"undeclared_entity", "<CONFIG><root Color=\"&nbsp;\"/></CONFIG>",
                    "(line 1 pos 28): Entity 'nbsp' not defined"}),
     [](const auto& testInfo) { return std::string(testInfo.param.what); });

@@ -126,6 +126,19 @@ TEST_F(StoreTest, ExpansionBombsFailInsteadOfExpanding)
     }
 }
 
+// The tree never held declared defaults; the parser no longer works them into each element either.
+TEST_F(StoreTest, DeclaredAttributeDefaultsAreNotApplied)
+{
+    writeFile(filePath("d.cfg"), "<!DOCTYPE CONFIG [<!ATTLIST root Color CDATA \"#FF0000\" xmlns CDATA \"urn:d\">]>"
+                                 "<CONFIG><root Color1=\"#00FF00\"/></CONFIG>");
+    TXMLPropStorage store = storeOn("d.cfg");
+    EXPECT_EQ(store.ReadString("Color", "default"), "default");
+    store.WriteString("Color1Name", "Lime");
+    EXPECT_EQ(readFile(filePath("d.cfg")),
+              "<?xml version=\"1.0\"?>\n<!DOCTYPE CONFIG [\n<!ATTLIST root Color CDATA \"#FF0000\">\n<!ATTLIST root "
+              "xmlns CDATA \"urn:d\">\n]>\n<CONFIG>\n  <root Color1=\"#00FF00\" Color1Name=\"Lime\"/>\n</CONFIG>\n");
+}
+
 std::uint64_t nextRandom(std::uint64_t& state)
 {
     state ^= state << 13;
@@ -140,8 +153,17 @@ TEST_F(StoreTest, LargeJunkAndDeepNestingFailCleanly)
     std::string junk(10u << 20, '\0');
     for (char& c : junk)
         c = static_cast<char>(nextRandom(seed));
+    const std::string smallJunk = junk.substr(0, 30000);
     const std::pair<const char*, std::string> documents[] = {
         {"random bytes", junk},
+        {"random bytes within the size limit", smallJunk},
+        {"junk after a start within the size limit", "<CONFIG><root Color=\"" + smallJunk},
+        {"deep nesting within the size limit", "<CONFIG>" + [] {
+             std::string deep;
+             for (int i = 0; i < 5000; ++i)
+                 deep += "<a>";
+             return deep;
+         }()},
         {"junk after a start", "<CONFIG><root Color=\"" + junk},
         {"endless value", "<CONFIG><root Color=\"" + std::string(10u << 20, 'v')},
         {"deep nesting", [] {

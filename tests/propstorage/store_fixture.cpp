@@ -1,12 +1,15 @@
 #include "store_fixture.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <ftw.h>
+#include <sys/file.h>
 #include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -101,6 +104,39 @@ void dropRootInChild()
         ::_exit(97);
 }
 
+LockHolder::LockHolder(const std::string& path, int operation)
+{
+    int ready[2];
+    int release[2];
+    if (::pipe(ready) != 0 || ::pipe(release) != 0)
+        throw std::runtime_error("pipe");
+    pid_ = ::fork();
+    if (pid_ == 0) {
+        ::close(ready[0]);
+        ::close(release[1]);
+        const int fd = ::open(path.c_str(), O_RDONLY);
+        const char ok = fd >= 0 && ::flock(fd, operation) == 0 ? 'y' : 'n';
+        (void)::write(ready[1], &ok, 1);
+        char byte;
+        (void)::read(release[0], &byte, 1);
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(release[0]);
+    release_ = release[1];
+    char ok = 'n';
+    (void)::read(ready[0], &ok, 1);
+    ::close(ready[0]);
+    locked_ = ok == 'y';
+}
+
+LockHolder::~LockHolder()
+{
+    ::close(release_);
+    int status;
+    ::waitpid(pid_, &status, 0);
+}
+
 AccessWatch::AccessWatch(const std::string& path) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
 {
     if (fd_ < 0 || ::inotify_add_watch(fd_, path.c_str(), IN_ALL_EVENTS) < 0)
@@ -158,6 +194,20 @@ StoreTest::~StoreTest()
         dir_.c_str(),
         [](const char* path, const struct stat*, int, struct FTW*) { return ::remove(path); }, 16,
         FTW_DEPTH | FTW_PHYS);
+}
+
+std::vector<std::string> StoreTest::folderNames(const std::string& below) const
+{
+    std::vector<std::string> names;
+    DIR* folder = ::opendir(below.empty() ? dir_.c_str() : filePath(below).c_str());
+    if (!folder)
+        throw std::runtime_error("cannot list " + below);
+    while (const dirent* entry = ::readdir(folder))
+        if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..")
+            names.emplace_back(entry->d_name);
+    ::closedir(folder);
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 TXMLPropStorage StoreTest::storeOn(const std::string& name) const

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "propstorage/xmlpropstorage.h"
 
@@ -25,6 +26,21 @@ std::string utf16Bytes(std::string_view utf8, bool bigEndian);
 int runInChild(const std::function<int()>& body);
 // In a child running as root: become nobody, so that permissions apply.
 void dropRootInChild();
+
+// Holds a flock on the path in a child process for its lifetime.
+class LockHolder {
+public:
+    LockHolder(const std::string& path, int operation);
+    ~LockHolder();
+    LockHolder(const LockHolder&) = delete;
+    LockHolder& operator=(const LockHolder&) = delete;
+    bool locked() const { return locked_; }
+
+private:
+    pid_t pid_ = -1;
+    int release_ = -1;
+    bool locked_ = false;
+};
 
 // Reports whether anything opened, read or wrote the watched path.
 class AccessWatch {
@@ -52,12 +68,35 @@ private:
     std::string previous_;
 };
 
+// Every operation that loads (restore, reads, writes) fails with an Error of exactly that message.
+template <typename Error>
+void expectEveryLoadFails(TXMLPropStorage& store, const std::string& message)
+{
+    const std::function<void()> operations[] = {
+        [&] { store.Restore(); },
+        [&] { store.ReadString("Color", ""); },
+        [&] { store.ReadInteger("WinPosX", 0); },
+        [&] { store.WriteString("Color", "#123456"); },
+        [&] { store.WriteInteger("WinPosX", 1); },
+    };
+    for (const auto& operation : operations) {
+        try {
+            operation();
+            ADD_FAILURE() << "loaded";
+        } catch (const Error& error) {
+            EXPECT_EQ(error.what(), message);
+        }
+    }
+}
+
 class StoreTest : public ::testing::Test {
 protected:
     StoreTest();
     ~StoreTest() override;
     std::string filePath(const std::string& name) const { return dir_ + "/" + name; }
     const std::string& scratchDir() const { return dir_; }
+    // The names in the scratch folder (or a folder below it), sorted.
+    std::vector<std::string> folderNames(const std::string& below = "") const;
     // A store on an absolute name in the scratch folder.
     TXMLPropStorage storeOn(const std::string& name) const;
 

@@ -156,6 +156,44 @@ TEST_F(CanvasTest, DrawShowsTheBitmapAtItsOwnSizeAsItWasCaptured) {
     EXPECT_EQ(shot.at(windowWidth - 1, windowHeight), backdrop);
 }
 
+TEST_F(CanvasTest, DrawPartDrawsOnlyThatPartOfTheBitmapWhereDrawWouldPutIt) {
+    PaintedWindow source(session, 600, 500, 40, 30);
+    source.fillRgb(0, 0, 40, 30, 0xA0B0C0);
+    source.fillRgb(5, 6, 1, 1, 0xFF0000);
+    TBitmap bitmap;
+    bitmap.LoadFromDevice(source.id());
+
+    struct Case {
+        TRect part;
+        Area drawn;  // in the window, where the bitmap's corner lands at (10, 20)
+    };
+    const Case cases[] = {
+        {Rect(5, 6, 9, 8), Area{15, 26, 4, 2}},
+        {Rect(-20, -20, 3, 2), Area{10, 20, 3, 2}},        // cut to the bitmap's top left
+        {Rect(38, 25, 900, 900), Area{48, 45, 2, 5}},      // and to its bottom right
+        {Rect(40, 0, 50, 10), Area{}},                     // wholly beside it
+        {Rect(7, 7, 7, 9), Area{}},                        // empty
+        {Rect(-2147483647 - 1, 0, 2147483647, 1), Area{10, 20, 40, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.part.Left) + ", " + std::to_string(c.part.Top) + ", " +
+                     std::to_string(c.part.Right) + ", " + std::to_string(c.part.Bottom));
+        XClearWindow(session.display(), GDK_WINDOW_XID(window));
+        session.sync();
+        canvas->DrawPart(10, 20, bitmap, c.part);
+        sync();
+        const testsupport::Image shot = session.grab(Area{windowX, windowY, 80, 80});
+        std::size_t wrong = 0;
+        for (int y = 0; y < shot.height; ++y)
+            for (int x = 0; x < shot.width; ++x) {
+                const std::uint32_t expected =
+                    !c.drawn.contains(x, y) ? background : (x == 15 && y == 26) ? 0xFF0000u : 0xA0B0C0u;
+                wrong += shot.at(x, y) != expected;
+            }
+        EXPECT_EQ(wrong, 0u);
+    }
+}
+
 TEST_F(CanvasTest, ACopiedBitmapIsIndependentOfItsOriginal) {
     PaintedWindow source(session, 600, 500, 40, 30);
     source.fillRgb(0, 0, 40, 30, 0xA0B0C0);

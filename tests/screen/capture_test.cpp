@@ -6,7 +6,9 @@
 #include "support/guitest.h"
 #include "toolkit/graphics.h"
 
+#include <cstdlib>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -71,6 +73,83 @@ TEST_P(CaptureTest, KeepsTheMomentOfCapture) {
     expectColour(image, 0, 0, backdrop);
     expectColour(image, 100, 50, 0xFF0000);
     expectColour(image, 299, 149, 0xFEDCBA);
+}
+
+// A different colour at every pixel of the area, so that a pixel read from the wrong place shows.
+std::uint32_t patternAt(int x, int y) { return static_cast<std::uint32_t>((x * 37) & 0xFF) << 16 | ((y * 11) & 0xFF) << 8 | ((x + 3 * y) & 0xFF); }
+
+TEST_P(CaptureTest, EveryPixelReadsAsPaintedWhateverOrderThePixelsAreAskedIn) {
+    // wider and higher than several tiles, and reaching the screen's bottom right corner
+    constexpr int left = 1024 - 300, top = 768 - 280, width = 300, height = 280;
+    PaintedWindow area(session, left, top, width, height);
+    Display* dpy = session.display();
+    const int screen = DefaultScreen(dpy);
+    XImage* picture = XCreateImage(dpy, DefaultVisual(dpy, screen), static_cast<unsigned>(DefaultDepth(dpy, screen)),
+                                   ZPixmap, 0, nullptr, width, height, 32, 0);
+    picture->data = static_cast<char*>(std::malloc(static_cast<std::size_t>(picture->bytes_per_line) * height));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) XPutPixel(picture, x, y, patternAt(x, y));  // the server is 24-bit
+    GC gc = XCreateGC(dpy, area.id(), 0, nullptr);
+    XPutImage(dpy, area.id(), gc, picture, 0, 0, 0, 0, width, height);
+    XFreeGC(dpy, gc);
+    XDestroyImage(picture);
+    session.sync();
+
+    TBitmap bitmap;
+    bitmap.LoadFromScreen();
+    const TPixelImage image(bitmap, GetParam().sharedMemory);
+    auto expectPattern = [&](int x, int y) {
+        const TFPColor c = image.Colors(left + x, top + y);
+        const std::uint32_t rgb = patternAt(x, y);
+        ASSERT_TRUE(c.Red == (rgb >> 16) * 0x101 && c.Green == (rgb >> 8 & 0xFF) * 0x101 && c.Blue == (rgb & 0xFF) * 0x101)
+            << "at " << x << ", " << y << ": " << std::hex << c.Red << " " << c.Green << " " << c.Blue;
+    };
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) ASSERT_NO_FATAL_FAILURE(expectPattern(x, y));
+    // backwards and in jumps across the area, so each read may need pixels from elsewhere
+    for (int y = height - 1; y >= 0; y -= 7)
+        for (int x = width - 1; x >= 0; x -= 5) ASSERT_NO_FATAL_FAILURE(expectPattern(x, y));
+    for (int i = 0; i < 2000; ++i) ASSERT_NO_FATAL_FAILURE(expectPattern((i * 173) % width, (i * 101) % height));
+    expectColour(image, 0, 0, backdrop);
+    expectColour(image, left - 1, top - 1, backdrop);
+}
+
+TEST_P(CaptureTest, KeepsTheBitmapsPixelsOfItsMakingWhenTheBitmapIsDrawnOnOrGone) {
+    auto bitmap = std::make_unique<TBitmap>();
+    bitmap->LoadFromScreen();
+    const TPixelImage image(*bitmap, GetParam().sharedMemory);
+    bitmap->Canvas().Brush().Color = 0x00FF00;
+    bitmap->Canvas().FillRect(Rect(0, 0, 1024, 768));
+    expectColour(image, 100, 50, 0xFF0000);
+    bitmap.reset();
+    expectColour(image, 299, 149, 0xFEDCBA);
+    expectColour(image, 0, 0, backdrop);
+
+    // a bitmap already drawn on through its canvas: the image holds what it showed then
+    TBitmap drawn;
+    drawn.LoadFromScreen();
+    drawn.Canvas().Brush().Color = 0x0000FF;  // red
+    drawn.Canvas().FillRect(Rect(0, 0, 10, 10));
+    const TPixelImage ofDrawn(drawn, GetParam().sharedMemory);
+    drawn.Canvas().FillRect(Rect(0, 0, 1024, 768));
+    expectColour(ofDrawn, 5, 5, 0xFF0000);
+    expectColour(ofDrawn, 200, 100, 0xFEDCBA);
+}
+
+TEST_P(CaptureTest, ABitmapSmallerThanATileReadsWhole) {
+    PaintedWindow small(session, 600, 400, 5, 3);
+    small.fillRgb(0, 0, 5, 3, 0x0A0B0C);
+    small.fillRgb(4, 2, 1, 1, 0xF0E0D0);
+    TBitmap bitmap;
+    bitmap.LoadFromDevice(small.id());
+    ASSERT_EQ(bitmap.Width(), 5);
+    ASSERT_EQ(bitmap.Height(), 3);
+    const TPixelImage image(bitmap, GetParam().sharedMemory);
+    expectColour(image, 4, 2, 0xF0E0D0);
+    expectColour(image, 0, 0, 0x0A0B0C);
+    expectColour(image, 3, 2, 0x0A0B0C);
+    EXPECT_THROW(image.Colors(5, 0), ERangeError);
+    EXPECT_THROW(image.Colors(0, 3), ERangeError);
 }
 
 INSTANTIATE_TEST_SUITE_P(Transfers, CaptureTest,

@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <array>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
@@ -21,6 +23,7 @@
 #include "colour/colour.h"
 #include "support/childprocess.h"
 #include "support/guitest.h"
+#include "support/specialfiles.h"
 #include "support/tempdir.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/forms.h"
@@ -51,6 +54,9 @@ inline std::optional<std::string> storedValue(const std::string& document, const
     return document.substr(from, document.find('"', from) - from);
 }
 
+// An error dialog's message without the lines the dialog adds.
+inline std::string firstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
 // The design colours of the slots (what shows where the create handler stops early).
 inline const std::array<const char*, 10> kDesignColours = {"#00FF00", "#FFFF00", "#FF4C00", "#FF0000", "#800080",
                                                           "#0000FF", "#00FFFF", "#800000", "#FFFFFF", "#000000"};
@@ -59,6 +65,36 @@ inline const std::array<const char*, 10> kFactoryColours = {"#00FF00", "#FFFF00"
 inline const std::array<const char*, 10> kFactoryLabels = {
     "#00FF00 Green",  "#FFFF00 Yellow", "#FF6600 Orange", "#FF0000 Red",    "#800080 Purple",
     "#0000FF Blue",   "#00FFFF Cyan",   "#800000 Dark Red", "#FFFFFF White", "#000000 Black"};
+
+// Makes the store's writes fail while it lives, as a full disk or a process out of descriptors does.
+class WriteFailure {
+public:
+    enum Kind { FileTooLarge, NoDescriptors };
+    explicit WriteFailure(Kind kind) : resource_(kind == FileTooLarge ? RLIMIT_FSIZE : RLIMIT_NOFILE) {
+        getrlimit(resource_, &saved_);
+        rlimit limit = saved_;
+        if (kind == FileTooLarge) {
+            // Past 300 bytes: the first writes succeed, a later one fails half-written.
+            limit.rlim_cur = 300;
+            previousSignal_ = std::signal(SIGXFSZ, SIG_IGN);
+        } else {
+            // The lowest free descriptor is the limit: every new open fails.
+            const int free = dup(0);
+            close(free);
+            limit.rlim_cur = static_cast<rlim_t>(free);
+        }
+        EXPECT_EQ(setrlimit(resource_, &limit), 0);
+    }
+    ~WriteFailure() {
+        setrlimit(resource_, &saved_);
+        if (previousSignal_ != SIG_ERR) std::signal(SIGXFSZ, previousSignal_);
+    }
+
+private:
+    int resource_;
+    rlimit saved_{};
+    void (*previousSignal_)(int) = SIG_ERR;
+};
 
 class MainWindowInFolder : public ::testing::Test {
 public:
@@ -142,3 +178,38 @@ private:
     }
     std::string previousDir_;
 };
+
+// Export and import, with the file dialog answered.
+class PaletteFilesTest : public MainWindowInFolder {
+public:
+    void exportTo(const std::optional<std::string>& answer) {
+        answers.push_back(answer);
+        clickMenu(FrmMain->MnuExport);
+    }
+    void importFrom(const std::optional<std::string>& answer) {
+        answers.push_back(answer);
+        clickMenu(FrmMain->MnuImport);
+    }
+    // A state unlike the factory one: current colour #123456, every slot #ABCDEF "before".
+    void changeEverything() {
+        FrmMain->CurrentColourUpdate(ConvCol("#123456"));
+        for (TShape* slot : FrmMain->PaletteSlots()) {
+            slot->Brush().SetColor(ConvCol("#ABCDEF"));
+            slot->SetHint("before");
+        }
+    }
+    void expectFactoryPalette() {
+        for (int i = 0; i < 10; ++i) {
+            EXPECT_EQ(slotColour(i), kFactoryColours[i]);
+            EXPECT_EQ(slotLabel(i), kFactoryLabels[i]);
+        }
+    }
+};
+
+// What the window showed before each import (changeEverything).
+inline void expectUnchanged(PaletteFilesTest& t, int fromSlot) {
+    for (int i = fromSlot; i < 10; ++i) {
+        EXPECT_EQ(t.slotColour(i), "#ABCDEF");
+        EXPECT_EQ(t.slotLabel(i), "before");
+    }
+}

@@ -9,32 +9,6 @@
 
 namespace {
 
-class PaletteFilesTest : public MainWindowInFolder {
-public:
-    void exportTo(const std::optional<std::string>& answer) {
-        answers.push_back(answer);
-        clickMenu(FrmMain->MnuExport);
-    }
-    void importFrom(const std::optional<std::string>& answer) {
-        answers.push_back(answer);
-        clickMenu(FrmMain->MnuImport);
-    }
-    // A state unlike the factory one: current colour #123456, every slot #ABCDEF "before".
-    void changeEverything() {
-        FrmMain->CurrentColourUpdate(ConvCol("#123456"));
-        for (TShape* slot : FrmMain->PaletteSlots()) {
-            slot->Brush().SetColor(ConvCol("#ABCDEF"));
-            slot->SetHint("before");
-        }
-    }
-    void expectFactoryPalette() {
-        for (int i = 0; i < 10; ++i) {
-            EXPECT_EQ(slotColour(i), kFactoryColours[i]);
-            EXPECT_EQ(slotLabel(i), kFactoryLabels[i]);
-        }
-    }
-};
-
 TEST_F(PaletteFilesTest, TheFactoryPaletteExportsToTheGoldenFileAndImportsBack) {
     start();
     exportTo(dir.file("factory"));
@@ -130,14 +104,6 @@ struct ImportCase {
     std::optional<std::string> file;  // nothing: the chosen file is gone when it is loaded
     std::function<void(PaletteFilesTest&)> check;
 };
-
-// What the window showed before each import (changeEverything).
-void expectUnchanged(PaletteFilesTest& t, int fromSlot) {
-    for (int i = fromSlot; i < 10; ++i) {
-        EXPECT_EQ(t.slotColour(i), "#ABCDEF");
-        EXPECT_EQ(t.slotLabel(i), "before");
-    }
-}
 
 TEST_F(PaletteFilesTest, ImportedFilesSetTheWebTextTheSlotsAndTheCurrentColour) {
     const ImportCase cases[] = {

@@ -2,11 +2,11 @@
 
 #include "fixture.h"
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 
-#include <csignal>
 #include <functional>
+
+#include "propstorage/sizelimits.h"
 
 namespace {
 
@@ -163,6 +163,14 @@ TEST_F(SettingsFileTest, FixtureFilesStartCloseAndStartAgain) {
          },
          {{"Color3", "#FF4C00"}, {"WinPosX", "484"}, {"Color1Name", ""}},
          [](MainWindowInFolder& t) { EXPECT_TRUE(t.errors.empty()); }},
+        {"a NUL byte after the root element", settingsDocument("Color=\"#FF0000\"") + std::string(1, '\0') + "<x/>",
+         [](MainWindowInFolder& t) {
+             ASSERT_EQ(t.errors.size(), 1u);
+             EXPECT_EQ(t.errors[0].substr(0, t.errors[0].find('\n')),
+                       "In 'file:tintlifter.cfg' (line 5 pos 1): Invalid character.");
+             EXPECT_EQ(FrmMain->TxtWeb->Text(), "#000000");
+         },
+         {{"Color", "#000000"}, {"WinPosX", "484"}}, [](MainWindowInFolder& t) { EXPECT_TRUE(t.errors.empty()); }},
     };
     for (const FileCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -205,36 +213,6 @@ TEST_F(SettingsFileTest, NothingOfThePreviousFileSurvivesAClose) {
     EXPECT_TRUE(closeMainWindow());
     EXPECT_EQ(settingsBytes(), golden("factory_settings.cfg"));
 }
-
-// Makes the settings writes fail while it lives, as a full disk or a process out of descriptors does.
-class WriteFailure {
-public:
-    enum Kind { FileTooLarge, NoDescriptors };
-    explicit WriteFailure(Kind kind) : resource_(kind == FileTooLarge ? RLIMIT_FSIZE : RLIMIT_NOFILE) {
-        getrlimit(resource_, &saved_);
-        rlimit limit = saved_;
-        if (kind == FileTooLarge) {
-            // Past 300 bytes: the first writes succeed, a later one fails half-written.
-            limit.rlim_cur = 300;
-            previousSignal_ = std::signal(SIGXFSZ, SIG_IGN);
-        } else {
-            // The lowest free descriptor is the limit: every new open fails.
-            const int free = dup(0);
-            close(free);
-            limit.rlim_cur = static_cast<rlim_t>(free);
-        }
-        EXPECT_EQ(setrlimit(resource_, &limit), 0);
-    }
-    ~WriteFailure() {
-        setrlimit(resource_, &saved_);
-        if (previousSignal_ != SIG_ERR) std::signal(SIGXFSZ, previousSignal_);
-    }
-
-private:
-    int resource_;
-    rlimit saved_{};
-    void (*previousSignal_)(int) = SIG_ERR;
-};
 
 TEST_F(SettingsFileTest, AFailedCloseKeepsTheWindowOpenAndThePreviousFileByteForByte) {
     struct Case {
@@ -283,7 +261,7 @@ TEST_F(SettingsFileTest, AFailedCloseKeepsTheWindowOpenAndThePreviousFileByteFor
 }
 
 TEST_F(SettingsFileTest, AnythingUnderTheAsideNameIsLeftAlone) {
-    // Whatever stands under the name the previous file is kept under during the writes.
+    // Files of other names beside the settings file, those of earlier versions' set-aside too.
     std::filesystem::create_directory(dir.file("tintlifter.cfg.previous"));
     writeFile(dir.file("tintlifter.cfg.previous.1"), "someone's own file");
     writeFile(dir.file("tintlifter.cfg"), settingsDocument("Color1=\"#123456\""));
@@ -293,6 +271,91 @@ TEST_F(SettingsFileTest, AnythingUnderTheAsideNameIsLeftAlone) {
     EXPECT_EQ(testsupport::readFile(dir.file("tintlifter.cfg.previous.1")), "someone's own file");
     EXPECT_EQ(folderNames(),
               (std::set<std::string>{"tintlifter.cfg", "tintlifter.cfg.previous", "tintlifter.cfg.previous.1"}));
+}
+
+// A fresh settings file as the close of a window that could not load its file writes it.
+std::string designedSettings() {
+    return settingsDocument(
+        "Color=\"#000000\" Color1=\"#00FF00\" Color2=\"#FFFF00\" Color3=\"#FF4C00\" Color4=\"#FF0000\" "
+        "Color5=\"#800080\" Color6=\"#0000FF\" Color7=\"#00FFFF\" Color8=\"#800000\" Color9=\"#FFFFFF\" "
+        "Color10=\"#000000\" WinPosX=\"484\" WinPosY=\"366\" Color1Name=\"\" Color2Name=\"\" Color3Name=\"\" "
+        "Color4Name=\"\" Color5Name=\"\" Color6Name=\"\" Color7Name=\"\" Color8Name=\"\" Color9Name=\"\" "
+        "Color10Name=\"\"");
+}
+
+TEST_F(SettingsFileTest, ASettingsFileTooLargeToLoadGivesTheLoadErrorAndTheCloseReplacesIt) {
+    const std::string path = dir.file("tintlifter.cfg");
+    for (const bool sparse : {true, false}) {
+        SCOPED_TRACE(sparse ? "a sparse terabyte" : "40 KB of a real document");
+        if (sparse) {
+            std::filesystem::remove(path);
+            writeFile(path, "");
+            std::filesystem::resize_file(path, std::uintmax_t{1} << 40);
+        } else {
+            writeFile(path, settingsDocument("Color=\"#FF0000\"") + "<!--" + std::string(40000, 'c') + "-->");
+        }
+        start();
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(firstLine(errors[0]), "In 'file:tintlifter.cfg' (line 1 pos 1): File is larger than " +
+                                            std::to_string(propstorage::kMaxDocumentBytes) + " bytes.");
+        EXPECT_EQ((std::array{FrmMain->Left(), FrmMain->Top()}), (std::array{484, 366}));
+        errors.clear();
+        EXPECT_TRUE(closeMainWindow());
+        EXPECT_TRUE(errors.empty());
+        EXPECT_EQ(settingsBytes(), designedSettings());
+        EXPECT_EQ(folderNames(), std::set<std::string>{"tintlifter.cfg"});
+    }
+}
+
+TEST_F(SettingsFileTest, ASettingsFileThatIsNoRegularFileFailsTheCloseAndStays) {
+    const std::string path = dir.file("tintlifter.cfg");
+    for (const testsupport::SpecialFile kind : testsupport::kSpecialFiles) {
+        SCOPED_TRACE(describe(kind));
+        std::filesystem::remove(path);
+        if (!testsupport::makeSpecialFile(kind, path)) continue;  // a device node needs root
+        start();
+        FrmMain->Show();
+        errors.clear();
+        EXPECT_FALSE(closeMainWindow());
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(firstLine(errors[0]), "Unable to create file \"tintlifter.cfg\".");
+        EXPECT_TRUE(FrmMain->Visible()) << "the window stays open";
+        EXPECT_TRUE(testsupport::isSpecialFile(kind, path));
+        EXPECT_EQ(folderNames(), std::set<std::string>{"tintlifter.cfg"});
+    }
+}
+
+TEST_F(SettingsFileTest, ALabelTooLongToStoreFailsTheCloseNamingItsKey) {
+    const std::string previous = settingsDocument("Color=\"#FF6600\" Color4Name=\"#FF0000 mine\"");
+    writeFile(dir.file("tintlifter.cfg"), previous);
+    start();
+    FrmMain->Show();
+    FrmMain->Color4->SetHint("#FF0000 " + std::string(propstorage::kMaxValueBytes, 'r'));
+    EXPECT_FALSE(closeMainWindow());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(firstLine(errors[0]),
+              "Unable to store \"Color4Name\": its value would take " + std::to_string(propstorage::kMaxValueBytes + 8) +
+                  " bytes in the file, at most " + std::to_string(propstorage::kMaxValueBytes) + " are allowed.");
+    EXPECT_TRUE(FrmMain->Visible());
+    EXPECT_EQ(settingsBytes(), previous);
+    EXPECT_EQ(folderNames(), std::set<std::string>{"tintlifter.cfg"});
+
+    FrmMain->Color4->SetHint("#FF0000 shorter");
+    EXPECT_TRUE(closeMainWindow());
+    EXPECT_EQ(storedValue(settingsBytes(), "Color4Name"), "#FF0000 shorter");
+}
+
+TEST_F(SettingsFileTest, TheNewFileOfAKilledCloseIsNeverReadAndTheNextCloseRemovesIt) {
+    // What a close killed in its writes leaves beside the settings file.
+    const std::string leftover = dir.file(".tintlifter.cfg.k1LLed00.tintlifter-new");
+    writeFile(leftover, settingsDocument("Color=\"#00FF00\" Color1=\"#0000FF\""));
+    writeFile(dir.file("tintlifter.cfg"), settingsDocument("Color=\"#FF6600\""));
+    start();
+    EXPECT_EQ(currentColour(), "#FF6600");
+    EXPECT_EQ(slotColour(0), "#00FF00");
+    EXPECT_TRUE(closeMainWindow());
+    EXPECT_EQ(folderNames(), std::set<std::string>{"tintlifter.cfg"});
+    EXPECT_EQ(storedValue(settingsBytes(), "Color"), "#FF6600");
 }
 
 }  // namespace
