@@ -45,9 +45,6 @@ TResolution LayoutResolution(TResolution screen, std::int32_t text) {
 
 namespace {
 
-// Pango's, where GTK sets none.
-constexpr std::int32_t kDefaultTextResolution = 96;
-
 // GTK's font resolution: the desktop's (XSETTINGS, then the Xft.dpi resource), else the screen's height
 // over its height in millimetres; 0 when GTK has none.
 std::int32_t textResolution(GdkScreen* screen) {
@@ -69,9 +66,7 @@ TScreen::TScreen() : screen_(gdk_screen_get_default()) {
     const TResolution measured{
         ScreenResolution(gdk_screen_get_width(screen_), gdk_screen_get_width_mm(screen_)),
         ScreenResolution(gdk_screen_get_height(screen_), gdk_screen_get_height_mm(screen_))};
-    const std::int32_t text = textResolution(screen_);
-    textPixelsPerInch_ = text > 0 ? text : kDefaultTextResolution;
-    const TResolution layout = LayoutResolution(measured, text);
+    const TResolution layout = LayoutResolution(measured, textResolution(screen_));
     pixelsPerInchX_ = layout.X;
     pixelsPerInchY_ = layout.Y;
 }

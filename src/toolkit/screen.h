@@ -43,8 +43,6 @@ public:
     // The resolution the windows are scaled to (LayoutResolution).
     std::int32_t PixelsPerInchX() const { return pixelsPerInchX_; }
     std::int32_t PixelsPerInchY() const { return pixelsPerInchY_; }
-    // What GTK draws text at, to the nearest dot per inch.
-    std::int32_t TextPixelsPerInch() const { return textPixelsPerInch_; }
     // Whether any monitor shows a part of the area (root coordinates), whatever its numbers.
     bool ShowsAnyOf(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height) const;
     // In screen coordinates; (0, 0) when the pointer is on another screen or cannot be read.
@@ -59,7 +57,6 @@ private:
     GdkScreen* screen_ = nullptr;
     std::int32_t pixelsPerInchX_ = 96;
     std::int32_t pixelsPerInchY_ = 96;
-    std::int32_t textPixelsPerInch_ = 96;
     std::map<std::int32_t, TCursorHandle> cursors_;
 };
 
