@@ -16,14 +16,14 @@
 // 3840 x 2160, an Xvfb of that size and a fresh process on it (--measure), each run in an empty folder.
 //
 //   bench_pick [--picks N] [--moves N]     (defaults 40 picks, 400 moves of each kind)
-#include "toolkit/screen_x11.h"
+#include "toolkit/graphics/xlib.h"
 
 #include "support/childprocess.h"
 #include "support/xvfb.h"
-#include "toolkit/forms.h"
-#include "toolkit/graphics.h"
-#include "toolkit/screen.h"
-#include "toolkit/seams.h"
+#include "toolkit/forms/form.h"
+#include "toolkit/graphics/bitmap.h"
+#include "toolkit/graphics/screen.h"
+#include "toolkit/services/seams.h"
 #include "ufrmmain/frmmain.h"
 
 #include <algorithm>

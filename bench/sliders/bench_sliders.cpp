@@ -30,7 +30,7 @@
 
 #include "support/tempdir.h"
 #include "support/xvfb.h"
-#include "toolkit/forms.h"
+#include "toolkit/forms/form.h"
 #include "ufrmmain/frmmain.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <exception>
 
-#include "toolkit/forms.h"
+#include "toolkit/forms/form.h"
 #include "uabout/frmabout.h"
 #include "ufrmmain/frmmain.h"
 

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "toolkit/controls.h"
-#include "toolkit/forms.h"
-#include "toolkit/screen.h"
+#include "toolkit/controls/control.h"
+#include "toolkit/forms/form.h"
+#include "toolkit/graphics/screen.h"
 
 int ScaleLength(int length, int resolution, int fromDpi)
 {

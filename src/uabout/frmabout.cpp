@@ -1,10 +1,10 @@
 #include "uabout/frmabout.h"
 
 #include "scaling/scaling.h"
-#include "toolkit/openurl.h"
-#include "toolkit/resources.h"
-#include "toolkit/screen.h"
-#include "uabout/buildsettings.h"
+#include "toolkit/services/openurl.h"
+#include "toolkit/resources/resource.h"
+#include "toolkit/graphics/screen.h"
+#include "buildsettings/buildsettings.h"
 
 extern const unsigned char uabout_frmabout_form[];
 extern const std::size_t uabout_frmabout_form_size;

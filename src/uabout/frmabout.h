@@ -2,9 +2,9 @@
 // The About window: what the product is, its licence, its author and a link to the author's page.
 // Layout and texts are in resources/frmabout.form, filled from the build settings.
 
-#include "toolkit/extctrls.h"
-#include "toolkit/forms.h"
-#include "toolkit/stdctrls.h"
+#include "toolkit/controls/shape.h"
+#include "toolkit/forms/form.h"
+#include "toolkit/controls/label.h"
 
 class TFrmAbout : public TForm {
 public:

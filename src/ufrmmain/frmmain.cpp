@@ -1,7 +1,7 @@
 #include "ufrmmain/frmmain.h"
 
-#include "toolkit/formloader.h"
-#include "toolkit/resources.h"
+#include "toolkit/forms/formloader.h"
+#include "toolkit/resources/resource.h"
 
 #define EMBEDDED(stem)                                  \
     extern const unsigned char frmmain_##stem[];        \

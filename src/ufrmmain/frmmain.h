@@ -6,15 +6,15 @@
 #include <cstdint>
 #include <memory>
 
-#include "toolkit/buttons.h"
-#include "toolkit/comctrls.h"
-#include "toolkit/dialogs.h"
-#include "toolkit/extctrls.h"
-#include "toolkit/forms.h"
-#include "toolkit/graphics.h"
-#include "toolkit/menus.h"
-#include "toolkit/spin.h"
-#include "toolkit/stdctrls.h"
+#include "toolkit/controls/bitbtn.h"
+#include "toolkit/controls/trackbar.h"
+#include "toolkit/dialogs/commondialog.h"
+#include "toolkit/controls/shape.h"
+#include "toolkit/forms/form.h"
+#include "toolkit/graphics/bitmap.h"
+#include "toolkit/menus/menuitem.h"
+#include "toolkit/controls/spinedit.h"
+#include "toolkit/controls/label.h"
 #include "ufrmmain/propstoragecomponent.h"
 
 // Which steps of the current-colour update a caller performs: all, or all but the decimal or web text.

@@ -2,8 +2,8 @@
 // and the colour under the pointer taken on a button release.
 #include "ufrmmain/frmmain.h"
 
-#include "toolkit/resources.h"
-#include "toolkit/screen.h"
+#include "toolkit/resources/resource.h"
+#include "toolkit/graphics/screen.h"
 
 namespace {
 

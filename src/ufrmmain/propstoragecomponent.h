@@ -1,7 +1,7 @@
 #pragma once
 
 #include "propstorage/xmlpropstorage.h"
-#include "toolkit/classes.h"
+#include "toolkit/core/component.h"
 
 // The settings store as a component of a window, so its description can name it and set its file.
 class TXMLPropStorageComponent : public TComponent, public TXMLPropStorage {

@@ -2,7 +2,7 @@
 
 #include "propstorage/sizelimits.h"
 #include "scaling/scaling.h"
-#include "toolkit/screen.h"
+#include "toolkit/graphics/screen.h"
 #include "ufrmmain/frmmain.h"
 #include "ufrmmain/settingskeys.h"
 

@@ -13,9 +13,9 @@
 #include "program.h"
 #include "support/guitest.h"
 #include "support/xsession.h"
-#include "toolkit/forms.h"
-#include "toolkit/resources.h"
-#include "uabout/buildsettings.h"
+#include "toolkit/forms/form.h"
+#include "toolkit/resources/resource.h"
+#include "buildsettings/buildsettings.h"
 #include "uabout/frmabout.h"
 #include "ufrmmain/frmmain.h"
 

@@ -15,8 +15,8 @@
 #include "support/childprocess.h"
 #include "support/guitest.h"
 #include "support/xsession.h"
-#include "toolkit/forms.h"
-#include "uabout/buildsettings.h"
+#include "toolkit/forms/form.h"
+#include "buildsettings/buildsettings.h"
 #include "ufrmmain/frmmain.h"
 
 using namespace std::chrono_literals;

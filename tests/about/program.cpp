@@ -8,7 +8,7 @@
 #include <gtk/gtk.h>
 #include <unistd.h>
 
-#include "toolkit/forms.h"
+#include "toolkit/forms/form.h"
 #include "uabout/frmabout.h"
 #include "ufrmmain/frmmain.h"
 

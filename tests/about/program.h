@@ -10,7 +10,7 @@
 #include <string>
 
 #include "support/tempdir.h"
-#include "toolkit/seams.h"
+#include "toolkit/services/seams.h"
 
 // Timers that tick only when the test moves time on.
 class FakeClock {

@@ -1,7 +1,7 @@
 // The About window on screens of other resolutions: this file runs on three servers (see CMakeLists).
 #include <gtest/gtest.h>
 
-#include "toolkit/screen_x11.h"
+#include "toolkit/graphics/xlib.h"
 
 #include <array>
 #include <chrono>
@@ -13,7 +13,7 @@
 #include "program.h"
 #include "support/guitest.h"
 #include "support/xsession.h"
-#include "toolkit/screen.h"
+#include "toolkit/graphics/screen.h"
 #include "uabout/frmabout.h"
 #include "ufrmmain/frmmain.h"
 

@@ -10,9 +10,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "toolkit/extctrls.h"
-#include "toolkit/forms.h"
-#include "toolkit/resources.h"
+#include "toolkit/controls/shape.h"
+#include "toolkit/forms/form.h"
+#include "toolkit/resources/resource.h"
 #include "ufrmmain/frmmain.h"
 
 namespace {

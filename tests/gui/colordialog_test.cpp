@@ -5,7 +5,7 @@
 #include <array>
 #include <functional>
 
-#include "toolkit/dialogs.h"
+#include "toolkit/dialogs/commondialog.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "support/guitest.h"
 #include "support/tempdir.h"
 #include "gui/freshapplication.h"
-#include "toolkit/forms.h"
-#include "toolkit/seams.h"
+#include "toolkit/forms/form.h"
+#include "toolkit/services/seams.h"
 #include "ufrmmain/frmmain.h"
 
 using namespace std::chrono_literals;

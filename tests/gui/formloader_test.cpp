@@ -2,7 +2,7 @@
 #include "fixture.h"
 #include "testform.h"
 
-#include "toolkit/formloader.h"
+#include "toolkit/forms/formloader.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #pragma once
 // In-process tests of the real main window: each starts from a new application object.
 
-#include "toolkit/forms.h"
-#include "toolkit/seams.h"
+#include "toolkit/forms/form.h"
+#include "toolkit/services/seams.h"
 #include "ufrmmain/frmmain.h"
 
 // Replaces the application object so a test starts with no windows and no main form; the main

@@ -7,7 +7,7 @@
 #include "support/xsession.h"
 
 #include <gdk/gdkkeysyms.h>
-#include "toolkit/resources.h"
+#include "toolkit/resources/resource.h"
 
 namespace ts = testsupport;
 

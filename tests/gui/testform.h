@@ -5,11 +5,11 @@
 #include <stdexcept>
 #include <string>
 
-#include "toolkit/comctrls.h"
-#include "toolkit/extctrls.h"
-#include "toolkit/forms.h"
-#include "toolkit/resources.h"
-#include "toolkit/stdctrls.h"
+#include "toolkit/controls/trackbar.h"
+#include "toolkit/controls/shape.h"
+#include "toolkit/forms/form.h"
+#include "toolkit/resources/resource.h"
+#include "toolkit/controls/label.h"
 
 class TTestForm : public TForm {
 public:

@@ -4,9 +4,9 @@
 #include "support/xsession.h"
 
 #include <functional>
-#include "toolkit/extctrls.h"
-#include "toolkit/menus.h"
-#include "toolkit/stdctrls.h"
+#include "toolkit/controls/shape.h"
+#include "toolkit/menus/menuitem.h"
+#include "toolkit/controls/label.h"
 
 namespace ts = testsupport;
 

@@ -1,4 +1,4 @@
-#include "toolkit/openurl.h"
+#include "toolkit/services/openurl.h"
 
 #include <gtest/gtest.h>
 

@@ -11,10 +11,10 @@
 
 #include "support/guitest.h"
 #include "support/xsession.h"
-#include "toolkit/dnd.h"
-#include "toolkit/extctrls.h"
-#include "toolkit/forms.h"
-#include "toolkit/seams.h"
+#include "toolkit/controls/dragdrop.h"
+#include "toolkit/controls/shape.h"
+#include "toolkit/forms/form.h"
+#include "toolkit/services/seams.h"
 #include "ufrmmain/frmmain.h"
 
 using namespace std::chrono_literals;

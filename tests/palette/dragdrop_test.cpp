@@ -4,8 +4,8 @@
 #include <set>
 
 #include "clipboardreader.h"
-#include "toolkit/dnd.h"
-#include "toolkit/stdctrls.h"
+#include "toolkit/controls/dragdrop.h"
+#include "toolkit/controls/label.h"
 
 namespace ts = testsupport;
 

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "toolkit/inputbox.h"
+#include "toolkit/dialogs/inputbox.h"
 
 namespace ts = testsupport;
 

@@ -8,7 +8,7 @@
 #include <algorithm>
 
 #include "clipboardreader.h"
-#include "toolkit/clipboard.h"
+#include "toolkit/services/clipboard.h"
 
 namespace ts = testsupport;
 

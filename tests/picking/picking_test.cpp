@@ -2,7 +2,7 @@
 // on, and read back from the screen. Every case runs on a 1366 x 768 and on a 1920 x 1080 server.
 #include <gtest/gtest.h>
 
-#include "toolkit/screen_x11.h"
+#include "toolkit/graphics/xlib.h"
 
 #include <X11/keysym.h>
 
@@ -15,9 +15,9 @@
 #include "gui/freshapplication.h"
 #include "support/guitest.h"
 #include "support/xsession.h"
-#include "toolkit/forms.h"
-#include "toolkit/screen.h"
-#include "toolkit/seams.h"
+#include "toolkit/forms/form.h"
+#include "toolkit/graphics/screen.h"
+#include "toolkit/services/seams.h"
 #include "ufrmmain/frmmain.h"
 
 using namespace std::chrono_literals;

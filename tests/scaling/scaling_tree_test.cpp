@@ -9,10 +9,10 @@
 
 #include "scaling/scaling.h"
 #include "support/guitest.h"
-#include "toolkit/extctrls.h"
-#include "toolkit/forms.h"
-#include "toolkit/screen.h"
-#include "toolkit/stdctrls.h"
+#include "toolkit/controls/shape.h"
+#include "toolkit/forms/form.h"
+#include "toolkit/graphics/screen.h"
+#include "toolkit/controls/label.h"
 
 using namespace std::chrono_literals;
 

@@ -4,7 +4,7 @@
 #include "painting.h"
 
 #include "support/guitest.h"
-#include "toolkit/graphics.h"
+#include "toolkit/graphics/bitmap.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // Cursor files read into pictures, and cursors made from them on a real server.
 #include <gtest/gtest.h>
 
-#include "toolkit/screen_x11.h"
+#include "toolkit/graphics/xlib.h"
 
 #include "support/guitest.h"
 #include "support/xsession.h"
-#include "toolkit/screen.h"
+#include "toolkit/graphics/screen.h"
 
 #include <array>
 #include <cctype>

@@ -1,7 +1,7 @@
 #pragma once
 // Known pictures put on the screen through the test's own X connection, independent of the code under test.
 
-#include "toolkit/screen_x11.h"
+#include "toolkit/graphics/xlib.h"
 
 #include "support/xsession.h"
 

@@ -1,4 +1,4 @@
-#include "toolkit/screen.h"
+#include "toolkit/graphics/screen.h"
 
 #include <array>
 #include <string>

@@ -1,11 +1,11 @@
 // TScreen on a 1024 x 768 server at 120 dots per inch.
 #include <gtest/gtest.h>
 
-#include "toolkit/screen_x11.h"
+#include "toolkit/graphics/xlib.h"
 
 #include "support/guitest.h"
 #include "support/xsession.h"
-#include "toolkit/screen.h"
+#include "toolkit/graphics/screen.h"
 
 namespace {
 

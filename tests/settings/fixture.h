@@ -25,9 +25,9 @@
 #include "support/guitest.h"
 #include "support/specialfiles.h"
 #include "support/tempdir.h"
-#include "toolkit/dialogs.h"
-#include "toolkit/forms.h"
-#include "toolkit/seams.h"
+#include "toolkit/dialogs/commondialog.h"
+#include "toolkit/forms/form.h"
+#include "toolkit/services/seams.h"
 #include "ufrmmain/frmmain.h"
 
 using namespace std::chrono_literals;

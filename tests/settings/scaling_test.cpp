@@ -5,7 +5,7 @@
 
 #include "fixture.h"
 
-#include "toolkit/screen.h"
+#include "toolkit/graphics/screen.h"
 
 namespace {
 

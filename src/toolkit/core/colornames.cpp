@@ -1,0 +1,26 @@
+#include "toolkit/core/colornames.h"
+
+#include <array>
+#include <utility>
+
+std::optional<TColor> IdentToColor(const std::string& name) {
+    static const std::array<std::pair<const char*, TColor>, 18> names{{
+        {"clBlack", clBlack},   {"clMaroon", clMaroon}, {"clGreen", clGreen},     {"clOlive", clOlive},
+        {"clNavy", clNavy},     {"clPurple", clPurple}, {"clTeal", clTeal},       {"clGray", clGray},
+        {"clSilver", clSilver}, {"clRed", clRed},       {"clLime", clLime},       {"clYellow", clYellow},
+        {"clBlue", clBlue},     {"clFuchsia", clFuchsia}, {"clAqua", clAqua},     {"clWhite", clWhite},
+        {"clNone", clNone},     {"clDefault", clDefault},
+    }};
+    for (const auto& [ident, color] : names) {
+        if (name == ident) return color;
+    }
+    return std::nullopt;
+}
+
+GdkColor ToGdkColor(TColor color) {
+    GdkColor result{};
+    result.red = static_cast<guint16>((color & 0xFF) * 257);
+    result.green = static_cast<guint16>(((color >> 8) & 0xFF) * 257);
+    result.blue = static_cast<guint16>(((color >> 16) & 0xFF) * 257);
+    return result;
+}
