@@ -20,6 +20,9 @@
 
 #include "support/childprocess.h"
 #include "support/xvfb.h"
+#include "toolkit/core/component.h"
+#include "toolkit/core/events.h"
+#include "toolkit/forms/application.h"
 #include "toolkit/forms/form.h"
 #include "toolkit/graphics/bitmap.h"
 #include "toolkit/graphics/screen.h"

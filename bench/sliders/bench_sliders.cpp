@@ -30,7 +30,9 @@
 
 #include "support/tempdir.h"
 #include "support/xvfb.h"
-#include "toolkit/forms/form.h"
+#include "toolkit/core/component.h"
+#include "toolkit/core/events.h"
+#include "toolkit/forms/application.h"
 #include "ufrmmain/frmmain.h"
 
 namespace {

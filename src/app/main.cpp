@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <exception>
 
-#include "toolkit/forms/form.h"
+#include "toolkit/forms/application.h"
 #include "uabout/frmabout.h"
 #include "ufrmmain/frmmain.h"
 

@@ -1,19 +1,8 @@
 #include "scaling/scaling.h"
 
-#include <cstdint>
-
-#include "toolkit/controls/control.h"
+#include "toolkit/controls/wincontrol.h"
 #include "toolkit/forms/form.h"
 #include "toolkit/graphics/screen.h"
-
-int ScaleLength(int length, int resolution, int fromDpi)
-{
-    // Twice the quotient plus one half, in integers: exact for any 32-bit operands.
-    const std::int64_t numerator = 2 * static_cast<std::int64_t>(length) * resolution;
-    const std::int64_t denominator = 2 * static_cast<std::int64_t>(fromDpi);
-    const std::int64_t magnitude = ((numerator < 0 ? -numerator : numerator) + fromDpi) / denominator;
-    return static_cast<int>(numerator < 0 ? -magnitude : magnitude);
-}
 
 void ScaleToScreenDpi(TControl* Control, int FromDPI)
 {

@@ -1,10 +1,11 @@
 #include "uabout/frmabout.h"
 
-#include "scaling/scaling.h"
-#include "toolkit/services/openurl.h"
-#include "toolkit/resources/resource.h"
-#include "toolkit/graphics/screen.h"
 #include "buildsettings/buildsettings.h"
+#include "scaling/scaling.h"
+#include "toolkit/graphics/screen.h"
+#include "toolkit/resources/pictures.h"
+#include "toolkit/resources/resource.h"
+#include "toolkit/services/openurl.h"
 
 extern const unsigned char uabout_frmabout_form[];
 extern const std::size_t uabout_frmabout_form_size;

@@ -2,9 +2,10 @@
 // The About window: what the product is, its licence, its author and a link to the author's page.
 // Layout and texts are in resources/frmabout.form, filled from the build settings.
 
-#include "toolkit/controls/shape.h"
-#include "toolkit/forms/form.h"
+#include "toolkit/controls/image.h"
 #include "toolkit/controls/label.h"
+#include "toolkit/controls/memo.h"
+#include "toolkit/forms/form.h"
 
 class TFrmAbout : public TForm {
 public:

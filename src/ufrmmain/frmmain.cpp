@@ -1,6 +1,7 @@
 #include "ufrmmain/frmmain.h"
 
 #include "toolkit/forms/formloader.h"
+#include "toolkit/resources/pictures.h"
 #include "toolkit/resources/resource.h"
 
 #define EMBEDDED(stem)                                  \

@@ -7,14 +7,23 @@
 #include <memory>
 
 #include "toolkit/controls/bitbtn.h"
-#include "toolkit/controls/trackbar.h"
-#include "toolkit/dialogs/commondialog.h"
+#include "toolkit/controls/button.h"
+#include "toolkit/controls/edit.h"
+#include "toolkit/controls/image.h"
+#include "toolkit/controls/label.h"
+#include "toolkit/controls/memo.h"
+#include "toolkit/controls/panel.h"
 #include "toolkit/controls/shape.h"
+#include "toolkit/controls/spinedit.h"
+#include "toolkit/controls/trackbar.h"
+#include "toolkit/dialogs/colordialog.h"
+#include "toolkit/dialogs/filedialog.h"
 #include "toolkit/forms/form.h"
 #include "toolkit/graphics/bitmap.h"
+#include "toolkit/graphics/pixelimage.h"
+#include "toolkit/menus/menu.h"
 #include "toolkit/menus/menuitem.h"
-#include "toolkit/controls/spinedit.h"
-#include "toolkit/controls/label.h"
+#include "toolkit/services/timer.h"
 #include "ufrmmain/propstoragecomponent.h"
 
 // Which steps of the current-colour update a caller performs: all, or all but the decimal or web text.

@@ -2,8 +2,8 @@
 // slot and copying its colour. A right press on the panel puts a copy of the current colour up as a
 // temporary swatch, so the same popup acts on it.
 
-#include "toolkit/services/clipboard.h"
 #include "toolkit/dialogs/inputbox.h"
+#include "toolkit/services/clipboard.h"
 #include "ufrmmain/frmmain.h"
 #include "ufrmmain/slotlabel.h"
 

@@ -2,7 +2,7 @@
 // and the colour under the pointer taken on a button release.
 #include "ufrmmain/frmmain.h"
 
-#include "toolkit/resources/resource.h"
+#include "toolkit/graphics/cursor.h"
 #include "toolkit/graphics/screen.h"
 
 namespace {

@@ -3,6 +3,7 @@
 // name. Labels come from files and from the user, so they may have any length; characters are
 // counted as UTF-8 code points, so a cut never falls inside a letter.
 
+#include <cstddef>
 #include <string>
 
 // The first `count` characters (the whole text when it is shorter).

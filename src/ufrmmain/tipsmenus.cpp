@@ -1,5 +1,5 @@
-#include "toolkit/services/openurl.h"
 #include "buildsettings/buildsettings.h"
+#include "toolkit/services/openurl.h"
 #include "uabout/frmabout.h"
 #include "ufrmmain/frmmain.h"
 

@@ -15,7 +15,7 @@
 #include "support/childprocess.h"
 #include "support/guitest.h"
 #include "support/xsession.h"
-#include "toolkit/forms/form.h"
+#include "toolkit/forms/application.h"
 #include "buildsettings/buildsettings.h"
 #include "ufrmmain/frmmain.h"
 

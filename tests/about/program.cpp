@@ -8,7 +8,7 @@
 #include <gtk/gtk.h>
 #include <unistd.h>
 
-#include "toolkit/forms/form.h"
+#include "toolkit/forms/application.h"
 #include "uabout/frmabout.h"
 #include "ufrmmain/frmmain.h"
 

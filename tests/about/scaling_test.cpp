@@ -13,6 +13,7 @@
 #include "program.h"
 #include "support/guitest.h"
 #include "support/xsession.h"
+#include "toolkit/core/geometry.h"
 #include "toolkit/graphics/screen.h"
 #include "uabout/frmabout.h"
 #include "ufrmmain/frmmain.h"

@@ -11,7 +11,7 @@
 #include "program.h"
 #include "support/guitest.h"
 #include "support/xsession.h"
-#include "toolkit/forms/form.h"
+#include "toolkit/forms/application.h"
 #include "uabout/frmabout.h"
 #include "ufrmmain/frmmain.h"
 

@@ -5,7 +5,7 @@
 #include <array>
 #include <functional>
 
-#include "toolkit/dialogs/commondialog.h"
+#include "toolkit/dialogs/colordialog.h"
 
 namespace {
 
@@ -62,33 +62,6 @@ std::string paletteSetting() {
 }
 
 }  // namespace
-
-TEST(ColorPalette, TakesTheCustomColoursByTheirLetterAsRedGreenBlue) {
-    struct Case {
-        std::vector<std::string> entries;
-        const char* palette;
-    };
-    const std::string white19 = [] {
-        std::string s;
-        for (int i = 0; i < 19; ++i) s += ":#FFFFFF";
-        return s;
-    }();
-    const Case cases[] = {
-        {{"ColorA=0066FF"}, "#FF6600"},
-        // Letters, not list order, give the place; what is missing or unreadable stays white.
-        {{"ColorB=000000", "ColorA=FF0000", "ColorC=12345", "ColorU=000000", "Colour=000000", "ColorD=GG0000"},
-         "#0000FF:#000000"},
-        {{"colora=00ff00"}, "#FFFFFF"},
-    };
-    for (const Case& c : cases) {
-        TStrings strings;
-        strings.Assign(c.entries);
-        const std::string text = ColorPaletteText(strings);
-        const std::string expected = c.palette;
-        const std::size_t count = std::count(expected.begin(), expected.end(), '#');
-        EXPECT_EQ(text, expected + white19.substr(0, (20 - count) * 8)) << c.entries.front();
-    }
-}
 
 TEST_F(EditorsTest, RealColourDialogOpensOnTheCurrentColourWithThePaletteAndReturnsTheChoice) {
     Seams().ColorDialog = RunColorDialog;

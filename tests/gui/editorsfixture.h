@@ -18,8 +18,12 @@
 #include "support/tempdir.h"
 #include "gui/freshapplication.h"
 #include "support/xsession.h"
-#include "toolkit/forms/form.h"
-#include "toolkit/services/seams.h"
+#include "toolkit/controls/control.h"
+#include "toolkit/controls/wincontrol.h"
+#include "toolkit/core/component.h"
+#include "toolkit/core/events.h"
+#include "toolkit/core/geometry.h"
+#include "toolkit/forms/application.h"
 #include "ufrmmain/frmmain.h"
 
 using namespace std::chrono_literals;

@@ -15,7 +15,7 @@
 #include "support/guitest.h"
 #include "support/tempdir.h"
 #include "gui/freshapplication.h"
-#include "toolkit/forms/form.h"
+#include "toolkit/forms/application.h"
 #include "toolkit/services/seams.h"
 #include "ufrmmain/frmmain.h"
 

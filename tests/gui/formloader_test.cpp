@@ -2,7 +2,9 @@
 #include "fixture.h"
 #include "testform.h"
 
-#include "toolkit/forms/formloader.h"
+#include "toolkit/core/errors.h"
+#include "toolkit/core/propvalue.h"
+#include "toolkit/forms/formtext.h"
 
 namespace {
 

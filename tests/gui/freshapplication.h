@@ -1,7 +1,7 @@
 #pragma once
 // In-process tests of the real main window: each starts from a new application object.
 
-#include "toolkit/forms/form.h"
+#include "toolkit/forms/application.h"
 #include "toolkit/services/seams.h"
 #include "ufrmmain/frmmain.h"
 

@@ -7,6 +7,8 @@
 #include "support/xsession.h"
 
 #include <gdk/gdkkeysyms.h>
+#include "toolkit/core/errors.h"
+#include "toolkit/resources/pictures.h"
 #include "toolkit/resources/resource.h"
 
 namespace ts = testsupport;

@@ -6,10 +6,13 @@
 #include <string>
 
 #include "toolkit/controls/trackbar.h"
-#include "toolkit/controls/shape.h"
+#include "toolkit/core/component.h"
+#include "toolkit/core/events.h"
+#include "toolkit/services/timer.h"
 #include "toolkit/forms/form.h"
+#include "toolkit/forms/formclass.h"
 #include "toolkit/resources/resource.h"
-#include "toolkit/controls/label.h"
+#include "toolkit/controls/button.h"
 
 class TTestForm : public TForm {
 public:

@@ -4,9 +4,16 @@
 #include "support/xsession.h"
 
 #include <functional>
+#include "toolkit/controls/image.h"
 #include "toolkit/controls/shape.h"
+#include "toolkit/core/component.h"
+#include "toolkit/core/events.h"
+#include "toolkit/core/geometry.h"
+#include "toolkit/core/modalresult.h"
+#include "toolkit/services/seams.h"
+#include "toolkit/services/timer.h"
+#include "toolkit/menus/menu.h"
 #include "toolkit/menus/menuitem.h"
-#include "toolkit/controls/label.h"
 
 namespace ts = testsupport;
 

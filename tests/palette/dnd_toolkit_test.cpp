@@ -11,10 +11,14 @@
 
 #include "support/guitest.h"
 #include "support/xsession.h"
+#include "toolkit/controls/control.h"
 #include "toolkit/controls/dragdrop.h"
+#include "toolkit/core/component.h"
+#include "toolkit/core/events.h"
 #include "toolkit/controls/shape.h"
-#include "toolkit/forms/form.h"
 #include "toolkit/services/seams.h"
+#include "toolkit/forms/application.h"
+#include "toolkit/forms/form.h"
 #include "ufrmmain/frmmain.h"
 
 using namespace std::chrono_literals;

@@ -4,8 +4,11 @@
 #include <set>
 
 #include "clipboardreader.h"
+#include "toolkit/controls/control.h"
 #include "toolkit/controls/dragdrop.h"
-#include "toolkit/controls/label.h"
+#include "toolkit/core/colornames.h"
+#include "toolkit/core/events.h"
+#include "toolkit/core/geometry.h"
 
 namespace ts = testsupport;
 

@@ -15,7 +15,9 @@
 #include "support/guitest.h"
 #include "support/tempdir.h"
 #include "support/xsession.h"
-#include "toolkit/forms/form.h"
+#include "toolkit/controls/control.h"
+#include "toolkit/core/geometry.h"
+#include "toolkit/forms/application.h"
 #include "toolkit/services/seams.h"
 #include "ufrmmain/frmmain.h"
 

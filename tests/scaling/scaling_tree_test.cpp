@@ -9,10 +9,13 @@
 
 #include "scaling/scaling.h"
 #include "support/guitest.h"
+#include "toolkit/controls/control.h"
 #include "toolkit/controls/shape.h"
 #include "toolkit/forms/form.h"
 #include "toolkit/graphics/screen.h"
+#include "toolkit/controls/button.h"
 #include "toolkit/controls/label.h"
+#include "toolkit/controls/memo.h"
 
 using namespace std::chrono_literals;
 

@@ -4,7 +4,9 @@
 #include "painting.h"
 
 #include "support/guitest.h"
+#include "toolkit/core/geometry.h"
 #include "toolkit/graphics/bitmap.h"
+#include "toolkit/graphics/canvas.h"
 
 namespace {
 

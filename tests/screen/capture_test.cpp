@@ -4,7 +4,10 @@
 #include "painting.h"
 
 #include "support/guitest.h"
+#include "toolkit/core/errors.h"
+#include "toolkit/core/geometry.h"
 #include "toolkit/graphics/bitmap.h"
+#include "toolkit/graphics/pixelimage.h"
 
 #include <cstdlib>
 #include <functional>

@@ -5,6 +5,8 @@
 
 #include "support/guitest.h"
 #include "support/xsession.h"
+#include "toolkit/core/errors.h"
+#include "toolkit/graphics/cursor.h"
 #include "toolkit/graphics/screen.h"
 
 #include <array>

@@ -5,6 +5,7 @@
 
 #include "support/guitest.h"
 #include "toolkit/graphics/bitmap.h"
+#include "toolkit/graphics/pixelimage.h"
 
 namespace {
 

@@ -25,8 +25,8 @@
 #include "support/guitest.h"
 #include "support/specialfiles.h"
 #include "support/tempdir.h"
-#include "toolkit/dialogs/commondialog.h"
-#include "toolkit/forms/form.h"
+#include "toolkit/dialogs/filedialog.h"
+#include "toolkit/forms/application.h"
 #include "toolkit/services/seams.h"
 #include "ufrmmain/frmmain.h"
 

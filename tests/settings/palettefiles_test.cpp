@@ -205,13 +205,6 @@ TEST_F(PaletteFilesTest, EachDialogOpensWhereItsLastFileWasChosen) {
     EXPECT_EQ(asked[3].folder, dir.path() + "/b");
 }
 
-TEST(FileFilter, SplitsDescriptionsAndPatterns) {
-    using Entries = std::vector<std::pair<std::string, std::vector<std::string>>>;
-    EXPECT_EQ(ParseFilter("Tintlifter Colors file|*.tlf"), (Entries{{"Tintlifter Colors file", {"*.tlf"}}}));
-    EXPECT_EQ(ParseFilter("Pictures|*.png;*.jpg|All|*"), (Entries{{"Pictures", {"*.png", "*.jpg"}}, {"All", {"*"}}}));
-    EXPECT_EQ(ParseFilter(""), Entries{});
-}
-
 // The real chooser: found among the top-level windows while it runs, read back and answered.
 class RealFileChooserTest : public MainWindowInFolder {
 protected:

@@ -1,6 +1,7 @@
 #include "toolkit/controls/bitbtn.h"
 
-#include "toolkit/resources/resource.h"
+#include "toolkit/core/mnemonictext.h"
+#include "toolkit/resources/pictures.h"
 
 TBitBtn::TBitBtn(TComponent* AOwner) : TButton(AOwner) {
     GtkWidget* align = gtk_alignment_new(0.5f, 0.5f, 0.0f, 0.0f);

@@ -1,6 +1,7 @@
 #pragma once
+// A push button with a picture beside its caption.
 
-#include "toolkit/controls/label.h"
+#include "toolkit/controls/button.h"
 
 // A push button with a picture beside its caption.
 class TBitBtn : public TButton {

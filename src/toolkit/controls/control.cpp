@@ -3,7 +3,12 @@
 #include <algorithm>
 
 #include "toolkit/controls/dragdrop.h"
-#include "toolkit/forms/form.h"
+#include "toolkit/controls/gdkinput.h"
+#include "toolkit/controls/wincontrol.h"
+#include "toolkit/controls/wrapanywhere.h"
+#include "toolkit/forms/application.h"
+#include "toolkit/forms/teardown.h"
+#include "toolkit/graphics/gdkcolor.h"
 #include "toolkit/graphics/screen.h"
 
 namespace {
@@ -26,23 +31,6 @@ void onRealize(GtkWidget*, gpointer self) {
 
 gboolean onQueryTooltip(GtkWidget*, gint, gint, gboolean, GtkTooltip* tooltip, gpointer self) {
     return Application->Dispatch([&] { return static_cast<TControl*>(self)->DoQueryTooltip(tooltip); });
-}
-
-// Pango breaks a run of letters inside a word only slowly, line by line; past this length the text
-// breaks anywhere (a run this long breaks inside anyway).
-constexpr std::size_t kLongestWord = 200;
-// Past this the label is given its width: GTK would search for a balanced one, laying the whole text
-// out again at every step.
-constexpr std::size_t kLongText = 2000;
-constexpr int kCharactersALine = 60;
-
-std::size_t longestWord(const std::string& text) {
-    std::size_t longest = 0, run = 0;
-    for (char c : text) {
-        run = c == ' ' || c == '\n' || c == '\t' ? 0 : run + 1;
-        longest = std::max(longest, run);
-    }
-    return longest;
 }
 
 TMouseButton mouseButton(guint button) {
@@ -86,34 +74,6 @@ TPoint pointInWidget(GtkWidget* widget, const Event& event) {
 
 }  // namespace
 
-void TFont::SetColor(TColor color) {
-    if (color == color_) return;
-    color_ = color;
-    changed();
-}
-
-void TFont::SetBold(bool bold) {
-    if (bold == bold_) return;
-    bold_ = bold;
-    changed();
-}
-
-void TFont::SetSize(int size) {
-    if (size == size_) return;
-    size_ = size;
-    changed();
-}
-
-void TFont::SetName(const std::string& name) {
-    if (name == name_) return;
-    name_ = name;
-    changed();
-}
-
-void TFont::changed() {
-    if (OnChange) OnChange();
-}
-
 TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {
     font_.OnChange = [this] { ApplyFont(); };
 }
@@ -133,21 +93,6 @@ TControl::~TControl() {
         gtk_widget_destroy(tipLabel_);
         g_object_unref(tipLabel_);
     }
-}
-
-void WrapAnywhere(GtkLabel* label, const std::string& text, int maxWidth) {
-    gtk_label_set_line_wrap(label, TRUE);
-    gtk_label_set_line_wrap_mode(label, longestWord(text) > kLongestWord ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
-    if (text.size() <= kLongText) {
-        gtk_widget_set_size_request(GTK_WIDGET(label), -1, -1);
-        return;
-    }
-    PangoContext* context = gtk_widget_get_pango_context(GTK_WIDGET(label));
-    PangoFontMetrics* metrics = pango_context_get_metrics(context, gtk_widget_get_style(GTK_WIDGET(label))->font_desc,
-                                                          pango_context_get_language(context));
-    const int width = PANGO_PIXELS(pango_font_metrics_get_approximate_char_width(metrics) * kCharactersALine);
-    pango_font_metrics_unref(metrics);
-    gtk_widget_set_size_request(GTK_WIDGET(label), std::min(width, maxWidth), -1);
 }
 
 void TControl::SetWidget(GtkWidget* widget, GtkWidget* eventWidget) {

@@ -1,15 +1,15 @@
 #pragma once
-// Controls: bounds, parent, visibility, hints, colours, fonts and the mouse and key events.
-// Every control owns one GTK widget, placed in its parent's client area at its bounds.
+// Controls: bounds, parent, visibility, hints, colours, fonts and the mouse events. Every control
+// owns one GTK widget, placed in its parent's client area at its bounds.
 
 #include <string>
-#include <vector>
 
 #include <gtk/gtk.h>
 
-#include "toolkit/core/component.h"
+#include "toolkit/controls/font.h"
 #include "toolkit/core/colornames.h"
-#include "toolkit/graphics/bitmap.h"
+#include "toolkit/core/component.h"
+#include "toolkit/core/geometry.h"
 
 class TWinControl;
 
@@ -22,30 +22,6 @@ inline constexpr TCursor crHandPoint = -21;
 
 enum TDragMode { dmManual, dmAutomatic };
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
-
-enum class TFontStyle { fsBold, fsItalic, fsUnderline, fsStrikeOut };
-
-class TFont {
-public:
-    TColor Color() const { return color_; }
-    void SetColor(TColor color);
-    bool Bold() const { return bold_; }
-    void SetBold(bool bold);
-    // Points; 0 is the theme's size.
-    int Size() const { return size_; }
-    void SetSize(int size);
-    const std::string& Name() const { return name_; }
-    void SetName(const std::string& name);
-    // Only called when a value really changes.
-    std::function<void()> OnChange;
-
-private:
-    void changed();
-    TColor color_ = clDefault;
-    bool bold_ = false;
-    int size_ = 0;
-    std::string name_;
-};
 
 class TControl : public TComponent {
 public:
@@ -166,53 +142,3 @@ private:
     bool handleAllocated_ = false;
     bool pressed_ = false;
 };
-
-// A control that can hold other controls and take the keyboard focus.
-class TWinControl : public TControl {
-public:
-    explicit TWinControl(TComponent* AOwner);
-    ~TWinControl() override;
-
-    int ControlCount() const { return static_cast<int>(controls_.size()); }
-    TControl* Controls(int index) const;
-
-    int TabOrder() const { return tabOrder_; }
-    void SetTabOrder(int order);
-    bool TabStop() const { return tabStop_; }
-    void SetTabStop(bool value);
-    bool Focused() const;
-    void SetFocus();
-
-    TKeyEvent OnKeyDown;
-    TKeyEvent OnKeyUp;
-
-    void SetProperty(const std::string& name, const TPropValue& value) override;
-    void SetEvent(const std::string& name, const TEventHandler& handler) override;
-    void AddLoadedChild(TComponent* child) override;
-    void Loaded() override;
-
-    bool DoKey(GdkEventKey* event, bool press);
-    // The fixed-position area child widgets are placed in; nullptr for controls without children.
-    virtual GtkFixed* ChildArea() const { return nullptr; }
-
-protected:
-    // The widget that takes the focus and the keys (the outer one by default).
-    virtual GtkWidget* FocusWidget() const { return Widget(); }
-    void ListenToKeys();
-    // Orders the keyboard focus of the children by their tab order.
-    void UpdateFocusChain();
-
-private:
-    friend class TControl;
-    std::vector<TControl*> controls_;
-    int tabOrder_ = -1;
-    bool tabStop_ = true;
-};
-
-// Lets a wrapping label show `text` (already its text) broken inside words too where a word is longer
-// than a line, in lines of about sixty characters and no wider than `maxWidth`.
-void WrapAnywhere(GtkLabel* label, const std::string& text, int maxWidth);
-
-// Upper-case key code of a GDK key value (letters and digits as ASCII, arrows, Return...).
-Word KeyCodeFromKeyval(guint keyval);
-TShiftState ShiftStateFromGdk(guint state);

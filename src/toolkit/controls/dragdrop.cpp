@@ -4,6 +4,7 @@
 
 #include <initializer_list>
 
+#include "toolkit/forms/application.h"
 #include "toolkit/forms/form.h"
 
 namespace {

@@ -1,11 +1,10 @@
-// TImage: the picker's capture (a server bitmap) and the program's own PNG pictures on a drawing area.
-
-#include "toolkit/controls/shape.h"
+#include "toolkit/controls/image.h"
 
 #include <cstdint>
 
-#include "toolkit/forms/form.h"
-#include "toolkit/resources/resource.h"
+#include "toolkit/forms/application.h"
+#include "toolkit/graphics/gdkcolor.h"
+#include "toolkit/resources/pictures.h"
 
 namespace {
 

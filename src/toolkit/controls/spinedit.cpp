@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "toolkit/forms/form.h"
+#include "toolkit/forms/application.h"
 
 namespace {
 

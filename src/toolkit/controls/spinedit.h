@@ -1,6 +1,7 @@
 #pragma once
+// A number box with arrow buttons.
 
-#include "toolkit/controls/control.h"
+#include "toolkit/controls/wincontrol.h"
 
 // A number box with arrow buttons. A value set by the program is brought into range, and when it
 // changes the box shows it without running OnChange; every change the user makes (arrows, keys,

@@ -1,6 +1,7 @@
 #pragma once
+// A slider.
 
-#include "toolkit/controls/control.h"
+#include "toolkit/controls/wincontrol.h"
 
 enum TTrackBarOrientation { trHorizontal, trVertical };
 enum TTickStyle { tsNone, tsAuto, tsManual };

@@ -1,10 +1,8 @@
 #pragma once
-// Named colours of form descriptions and the conversion of colour values to GDK colours.
+// Named colours of form descriptions.
 
 #include <optional>
 #include <string>
-
-#include <gdk/gdk.h>
 
 #include "colour/colour.h"
 
@@ -28,5 +26,3 @@ inline constexpr TColor clDefault = 0x20000000;
 
 // clBlack, clRed, ... by name; nullopt for an unknown name.
 std::optional<TColor> IdentToColor(const std::string& name);
-
-GdkColor ToGdkColor(TColor color);

@@ -1,26 +1,13 @@
-#include <array>
-#include <cctype>
+#include "toolkit/dialogs/colordialog.h"
 
 #include <gtk/gtk.h>
 
-#include "toolkit/dialogs/commondialog.h"
-#include "toolkit/forms/form.h"
+#include "toolkit/core/colorpalettetext.h"
+#include "toolkit/forms/application.h"
+#include "toolkit/graphics/gdkcolor.h"
 #include "toolkit/services/seams.h"
 
 namespace {
-
-// GTK's colour selection shows a palette of 20 swatches, as many as the custom colour letters A to T.
-constexpr int kPaletteSize = 20;
-
-// "BBGGRR" as six hex digits; false for anything else.
-bool readBgr(const std::string& text, TColor& color) {
-    if (text.size() != 6) return false;
-    for (char c : text) {
-        if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
-    }
-    color = static_cast<TColor>(HexToInt(text));
-    return true;
-}
 
 TColor fromGdk(const GdkColor& color) {
     // GDK widens 8-bit channels as x * 257, so the high byte is the channel.
@@ -29,26 +16,6 @@ TColor fromGdk(const GdkColor& color) {
 }
 
 }  // namespace
-
-std::string ColorPaletteText(const TStrings& customColors) {
-    std::array<TColor, kPaletteSize> palette;
-    palette.fill(clWhite);
-    for (const std::string& entry : customColors.Items()) {
-        // "ColorA=BBGGRR": the letter is the swatch's index.
-        const auto eq = entry.find('=');
-        if (eq != 6 || entry.compare(0, 5, "Color") != 0) continue;
-        const int index = std::toupper(static_cast<unsigned char>(entry[5])) - 'A';
-        TColor color = 0;
-        if (index < 0 || index >= kPaletteSize || !readBgr(entry.substr(eq + 1), color)) continue;
-        palette[static_cast<std::size_t>(index)] = color;
-    }
-    std::string text;
-    for (TColor color : palette) {
-        if (!text.empty()) text += ':';
-        text += TColorToWeb(color);
-    }
-    return text;
-}
 
 std::optional<TColor> RunColorDialog(const TColorDialog& dialog) {
     // The colour selection reads its palette from this setting when it is made; its class installs it.
@@ -90,4 +57,14 @@ bool TColorDialog::Execute() {
     if (!chosen) return false;
     SetColor(*chosen);
     return true;
+}
+
+void TColorDialog::SetProperty(const std::string& name, const TPropValue& value) {
+    if (name == "Color") {
+        SetColor(value.AsColor());
+    } else if (name == "CustomColors.Strings") {
+        customColors_.Assign(value.AsStrings());
+    } else {
+        TCommonDialog::SetProperty(name, value);
+    }
 }

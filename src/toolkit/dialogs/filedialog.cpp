@@ -1,11 +1,11 @@
-// The open and save dialogs: GTK file choosers behind the FileDialog seam.
+#include "toolkit/dialogs/filedialog.h"
 
 #include <gtk/gtk.h>
 
-#include "toolkit/dialogs/commondialog.h"
-#include "toolkit/forms/form.h"
-#include "toolkit/services/seams.h"
+#include "toolkit/core/filefilter.h"
+#include "toolkit/forms/application.h"
 #include "toolkit/services/files.h"
+#include "toolkit/services/seams.h"
 
 namespace {
 
@@ -18,33 +18,7 @@ bool hasExtension(const std::string& name) {
     return baseName(name).find('.') != std::string::npos;
 }
 
-std::vector<std::string> split(const std::string& text, char separator) {
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = text.find(separator, start);
-        parts.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        if (end == std::string::npos) return parts;
-        start = end + 1;
-    }
-}
-
 }  // namespace
-
-std::vector<std::pair<std::string, std::vector<std::string>>> ParseFilter(const std::string& filter) {
-    std::vector<std::pair<std::string, std::vector<std::string>>> entries;
-    if (filter.empty()) return entries;
-    const std::vector<std::string> parts = split(filter, '|');
-    for (std::size_t i = 0; i < parts.size(); i += 2) {
-        std::vector<std::string> patterns;
-        if (i + 1 < parts.size()) {
-            for (const std::string& pattern : split(parts[i + 1], ';'))
-                if (!pattern.empty()) patterns.push_back(pattern);
-        }
-        entries.emplace_back(parts[i], patterns);
-    }
-    return entries;
-}
 
 std::string TOpenDialog::StartFolder() const {
     if (fileName_.empty()) return initialDir_;
@@ -101,4 +75,18 @@ std::optional<std::string> RunFileDialog(const TOpenDialog& dialog) {
     }
     gtk_widget_destroy(widget);
     return chosen;
+}
+
+void TOpenDialog::SetProperty(const std::string& name, const TPropValue& value) {
+    if (name == "Filter") {
+        SetFilter(value.AsString());
+    } else if (name == "DefaultExt") {
+        SetDefaultExt(value.AsString());
+    } else if (name == "FileName") {
+        SetFileName(value.AsString());
+    } else if (name == "InitialDir") {
+        SetInitialDir(value.AsString());
+    } else {
+        TCommonDialog::SetProperty(name, value);
+    }
 }

@@ -2,7 +2,7 @@
 
 #include <gtk/gtk.h>
 
-#include "toolkit/forms/form.h"
+#include "toolkit/forms/application.h"
 #include "toolkit/services/seams.h"
 
 std::string InputBox(const std::string& title, const std::string& prompt, const std::string& defaultText) {

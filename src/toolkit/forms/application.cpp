@@ -1,11 +1,12 @@
-#include "toolkit/forms/form.h"
+#include "toolkit/forms/application.h"
 
 #include <cstdio>
 #include <unistd.h>
 
-#include "toolkit/services/clipboard.h"
-#include "toolkit/resources/resource.h"
+#include "toolkit/forms/form.h"
 #include "toolkit/graphics/screen.h"
+#include "toolkit/resources/pictures.h"
+#include "toolkit/services/clipboard.h"
 #include "toolkit/services/seams.h"
 
 TApplication* Application = new TApplication();

@@ -1,8 +1,11 @@
 #include "toolkit/forms/form.h"
 
+#include "toolkit/forms/application.h"
 #include "toolkit/forms/formloader.h"
-#include "toolkit/menus/menuitem.h"
-#include "toolkit/resources/resource.h"
+#include "toolkit/forms/teardown.h"
+#include "toolkit/graphics/canvas.h"
+#include "toolkit/menus/menu.h"
+#include "toolkit/resources/pictures.h"
 #include "toolkit/services/seams.h"
 
 namespace {

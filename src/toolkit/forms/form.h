@@ -1,18 +1,17 @@
 #pragma once
-// Windows, the application object with its event loop, and the one place every event enters the program.
+// Windows: built from their form descriptions, shown, run modally and closed.
 
-#include <exception>
 #include <memory>
-#include <new>
 #include <string>
-#include <type_traits>
-#include <utility>
 
-#include "toolkit/controls/control.h"
+#include <gtk/gtk.h>
+
+#include "toolkit/controls/wincontrol.h"
+#include "toolkit/core/modalresult.h"
+#include "toolkit/forms/formclass.h"
+#include "toolkit/graphics/canvas.h"
 
 class TMainMenu;
-class TCanvas;
-class TForm;
 
 enum TBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
 enum class TBorderIcon { biSystemMenu, biMinimize, biMaximize, biHelp };
@@ -23,39 +22,6 @@ enum TFormStyle { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop, fsSplash, fsSyst
 struct TBorderIcons {
     bool SystemMenu = true, Minimize = true, Maximize = true, Help = false;
 };
-
-// What a window class tells the form description loader: its fields (filled with the components
-// of the same name) and its handlers (bound to events by name). One table per window class.
-struct TFormClass {
-    std::string ClassName;
-    struct Field {
-        std::string Name;
-        std::function<void(TForm& form, TComponent* component)> Assign;  // throws when the kind differs
-    };
-    struct Handler {
-        std::string Name;
-        std::function<TEventHandler(TForm& form)> Make;
-    };
-    std::vector<Field> Fields;
-    std::vector<Handler> Handlers;
-};
-
-template <class F, class C>
-TFormClass::Field FormField(const std::string& name, C* F::*member) {
-    return {name, [name, member](TForm& form, TComponent* component) {
-                auto* typed = dynamic_cast<C*>(component);
-                if (!typed) throw EComponentError("field " + name + " does not fit the component's class");
-                static_cast<F&>(form).*member = typed;
-            }};
-}
-
-template <class F, class... A>
-TFormClass::Handler FormHandler(const std::string& name, void (F::*method)(A...)) {
-    return {name, [method](TForm& form) -> TEventHandler {
-                F* self = &static_cast<F&>(form);
-                return std::function<void(A...)>([self, method](A... args) { (self->*method)(args...); });
-            }};
-}
 
 class TForm : public TWinControl {
 public:
@@ -173,95 +139,4 @@ private:
     bool handleCreated_ = false;
     guint releaseSource_ = 0;
     std::unique_ptr<TCanvas> canvas_;
-};
-
-class TApplication : public TComponent {
-public:
-    TApplication();
-    ~TApplication() override;
-
-    const std::string& Title() const { return title_; }
-    void SetTitle(const std::string& title) { title_ = title; }
-
-    // Sets up the widget set, reads the screen once and loads the application icon "MAINICON".
-    void Initialize();
-    // Allocates the window, stores it in `reference` before its constructor runs, constructs it;
-    // the first window becomes the main form and gets its native window at once (hidden).
-    template <class T>
-    void CreateForm(T*& reference) {
-        void* memory = ::operator new(sizeof(T));
-        reference = static_cast<T*>(memory);
-        try {
-            new (memory) T(this);
-        } catch (...) {
-            reference = nullptr;
-            ::operator delete(memory);
-            throw;
-        }
-        formCreated(reference);
-    }
-    TForm* MainForm() const { return mainForm_; }
-    // What the dialogs stand over: the main form's window while it is shown, else nullptr.
-    GtkWindow* DialogParent() const;
-    // Shows the main form and dispatches events until Terminate.
-    void Run();
-    void Terminate();
-    bool Terminated() const { return terminated_; }
-    // Handles every pending event, then returns.
-    void ProcessMessages();
-    // Waits for one event and handles it.
-    void HandleMessage();
-
-    // The one entry of every event into the program: an exception escaping `fn` is shown in the
-    // error dialog and never crosses into GTK.
-    template <class Fn>
-    auto Dispatch(Fn&& fn) noexcept -> decltype(fn()) {
-        using R = decltype(fn());
-        // Widgets being destroyed still emit signals; no handler runs while anything is torn down.
-        if (tearingDown_ > 0) {
-            if constexpr (std::is_void_v<R>) return;
-            else return R{};
-        }
-        try {
-            return std::forward<Fn>(fn)();
-        } catch (...) {
-            HandleException(std::current_exception());
-        }
-        if constexpr (!std::is_void_v<R>) return R{};
-    }
-    // While a guard lives, events reach no handler (see TTeardown).
-    void BeginTeardown() { ++tearingDown_; }
-    void EndTeardown() { --tearingDown_; }
-
-    // The error dialog for `error`; Cancel ends the process at once with status 0.
-    void HandleException(std::exception_ptr error) noexcept;
-    void ShowException(const std::string& message) noexcept;
-    // "<message>.\n\nPress OK to ignore and risk data corruption.\nPress Cancel to kill the program."
-    static std::string ErrorDialogText(const std::string& message);
-
-private:
-    friend class TForm;
-    void formCreated(TForm* form);
-    void formDestroyed(TForm* form);
-
-    std::string title_;
-    TForm* mainForm_ = nullptr;
-    bool terminated_ = false;
-    bool initialized_ = false;
-    int tearingDown_ = 0;
-};
-
-extern TApplication* Application;
-
-// Keeps handlers from running while widgets are destroyed.
-class TTeardown {
-public:
-    TTeardown() {
-        if (Application) Application->BeginTeardown();
-    }
-    ~TTeardown() {
-        if (Application) Application->EndTeardown();
-    }
-    TTeardown(const TTeardown&) = delete;
-    TTeardown& operator=(const TTeardown&) = delete;
 };

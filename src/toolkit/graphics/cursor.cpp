@@ -1,7 +1,10 @@
-#include "toolkit/graphics/screen.h"
+#include "toolkit/graphics/cursor.h"
 
 #include <algorithm>
 #include <string>
+
+#include "toolkit/core/errors.h"
+#include "toolkit/resources/resource.h"
 
 namespace {
 
@@ -99,4 +102,9 @@ TCursorHandle CreateCursor(const TCursorImage& image) {
 
 TCursorHandle LoadCursorFromBytes(const unsigned char* data, std::size_t size) {
     return CreateCursor(ReadCursorFile(data, size));
+}
+
+TCursorHandle LoadCursorFromResource(const std::string& name) {
+    const TResource& cursor = GetResource(name, "CUR");
+    return LoadCursorFromBytes(cursor.Data, cursor.Size);
 }

@@ -1,4 +1,4 @@
-#include "toolkit/graphics/bitmap.h"
+#include "toolkit/graphics/pixelimage.h"
 
 #include <algorithm>
 #include <bit>

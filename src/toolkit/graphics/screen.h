@@ -1,32 +1,13 @@
 #pragma once
 // The screen: its size and resolution, the pointer, and the application's table of cursors.
 
-#include <cstddef>
 #include <cstdint>
 #include <map>
-#include <vector>
 
 #include <gdk/gdk.h>
 
-#include "toolkit/graphics/bitmap.h"
-
-using TCursorHandle = GdkCursor*;
-
-// Dots per inch from a length in pixels and in millimetres: pixels / (mm / 25.4) to the nearest
-// integer, halves to the even neighbour; a length of 0 mm or less counts as 300 mm.
-std::int32_t ScreenResolution(std::int32_t pixels, std::int32_t millimetres);
-
-struct TResolution {
-    std::int32_t X = 96;
-    std::int32_t Y = 96;
-    bool operator==(const TResolution&) const = default;
-};
-
-// What windows are laid out for, so that text always fits the layout it is drawn in: the screen's own
-// resolution across and down while text is drawn at the one GTK takes from the screen (its height);
-// a desktop's font resolution that differs from it (Xft.dpi, XSETTINGS) holds both ways. `text` is
-// 0 when unknown.
-TResolution LayoutResolution(TResolution screen, std::int32_t text);
+#include "toolkit/core/geometry.h"
+#include "toolkit/graphics/cursor.h"
 
 class TScreen {
 public:
@@ -65,19 +46,3 @@ private:
 extern TScreen* Screen;
 void InitScreen();
 void DestroyScreen();
-
-// A cursor file (icon directory with one 32-bit or 24-bit image and its mask) as RGBA with straight
-// alpha, top row first.
-struct TCursorImage {
-    std::int32_t Width = 0;
-    std::int32_t Height = 0;
-    std::int32_t HotX = 0;
-    std::int32_t HotY = 0;
-    std::vector<std::uint8_t> Rgba;
-};
-
-// Throws EInvalidGraphic saying what is wrong with the data.
-TCursorImage ReadCursorFile(const unsigned char* data, std::size_t size);
-// A colour cursor with alpha where the display has them, else what GDK makes of the picture.
-TCursorHandle CreateCursor(const TCursorImage& image);
-TCursorHandle LoadCursorFromBytes(const unsigned char* data, std::size_t size);

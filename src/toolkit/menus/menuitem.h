@@ -1,5 +1,6 @@
 #pragma once
-// Menu bars, popup menus and their items. "&" in a caption marks the access key; "-" is a separator.
+// An item of a menu bar or popup menu, with the items of its submenu. "&" in a caption marks the
+// access key; "-" is a separator.
 
 #include <string>
 #include <vector>
@@ -67,51 +68,4 @@ private:
     bool visible_ = true;
     bool enabled_ = true;
     bool default_ = false;
-};
-
-class TMenu : public TComponent {
-public:
-    ~TMenu() override;
-
-    int Count() const { return static_cast<int>(items_.size()); }
-    TMenuItem* Items(int index) const;
-    void Add(TMenuItem* item);
-    void Remove(TMenuItem* item);
-    GtkWidget* Widget() const { return shell_; }
-
-    void AddLoadedChild(TComponent* child) override;
-
-protected:
-    TMenu(TComponent* AOwner, GtkWidget* shell);
-
-private:
-    GtkWidget* shell_;
-    std::vector<TMenuItem*> items_;
-};
-
-class TMainMenu : public TMenu {
-public:
-    explicit TMainMenu(TComponent* AOwner);
-};
-
-class TPopupMenu : public TMenu {
-public:
-    explicit TPopupMenu(TComponent* AOwner);
-
-    // At the pointer's position on the screen, read now.
-    void Popup();
-    void Popup(int X, int Y);
-    void Close();
-    int PopupX() const { return popupX_; }
-    int PopupY() const { return popupY_; }
-
-    TNotifyEvent OnClose;
-    void SetEvent(const std::string& name, const TEventHandler& handler) override;
-
-    void DoDeactivate();
-    void DoPlace(int& x, int& y);
-
-private:
-    int popupX_ = 0;
-    int popupY_ = 0;
 };

@@ -6,7 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "toolkit/core/component.h"
+#include "colour/colour.h"
+#include "toolkit/core/modalresult.h"
 
 class TForm;
 class TOpenDialog;

@@ -1,4 +1,4 @@
-#include "scaling/scaling.h"
+#include "scaling/scalelength.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "toolkit/graphics/screen.h"
+#include "toolkit/core/resolution.h"
 
 #include <array>
 #include <string>
