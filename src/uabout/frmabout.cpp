@@ -18,6 +18,11 @@ TFrmAbout::TFrmAbout(TComponent* AOwner) : TForm(AOwner) {
     InitForm(FormClass());
 }
 
+const TFormClass& TFrmAbout::FormClass() {
+    static const TFormClass formClass = FORM_CLASS(TFrmAbout, TFRMABOUT_FIELDS, TFRMABOUT_HANDLERS);
+    return formClass;
+}
+
 void TFrmAbout::FormCreate(TObject*) {
     if (Screen->PixelsPerInchX() != kDesignDpi) ScaleToScreenDpi(this, kDesignDpi);
 }

@@ -6,47 +6,34 @@
 #include "toolkit/controls/label.h"
 #include "toolkit/controls/memo.h"
 #include "toolkit/forms/form.h"
+#include "toolkit/forms/formclass.h"
+
+// The components of the description, each the window's field of the same name and class.
+#define TFRMABOUT_FIELDS(FIELD) \
+    FIELD(TImage, Image1)       \
+    FIELD(TLabel, Label1)       \
+    FIELD(TLabel, Label2)       \
+    FIELD(TLabel, Label3)       \
+    FIELD(TLabel, Label4)       \
+    FIELD(TLabel, Label5)       \
+    FIELD(TLabel, Label7)       \
+    FIELD(TMemo, Memo1)
+
+// The handlers the description binds, each the window's method of the same name.
+#define TFRMABOUT_HANDLERS(HANDLER) \
+    HANDLER(TNotifyEvent, FormCreate)   \
+    HANDLER(TNotifyEvent, Label5Click)
 
 class TFrmAbout : public TForm {
 public:
     explicit TFrmAbout(TComponent* AOwner);
 
-    TImage* Image1 = nullptr;
-    TLabel* Label1 = nullptr;
-    TLabel* Label2 = nullptr;
-    TLabel* Label3 = nullptr;
-    TLabel* Label4 = nullptr;
-    TLabel* Label5 = nullptr;
-    TLabel* Label7 = nullptr;
-    TMemo* Memo1 = nullptr;
+    FORM_FIELDS(TFRMABOUT_FIELDS)
+    FORM_HANDLERS(TFRMABOUT_HANDLERS)
 
-    void FormCreate(TObject* Sender);
-    void Label5Click(TObject* Sender);
-
+    // The fields and handlers the form description may name.
     static const TFormClass& FormClass();
 };
-
-inline const TFormClass& TFrmAbout::FormClass() {
-    using F = TFrmAbout;
-    static const TFormClass formClass{
-        "TFrmAbout",
-        {
-            FormField("Image1", &F::Image1),
-            FormField("Label1", &F::Label1),
-            FormField("Label2", &F::Label2),
-            FormField("Label3", &F::Label3),
-            FormField("Label4", &F::Label4),
-            FormField("Label5", &F::Label5),
-            FormField("Label7", &F::Label7),
-            FormField("Memo1", &F::Memo1),
-        },
-        {
-            FormHandler("FormCreate", &F::FormCreate),
-            FormHandler("Label5Click", &F::Label5Click),
-        },
-    };
-    return formClass;
-}
 
 extern TFrmAbout* FrmAbout;
 

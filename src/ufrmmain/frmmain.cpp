@@ -26,6 +26,11 @@ TFrmMain::TFrmMain(TComponent* AOwner) : TForm(AOwner) {
     InitForm(FormClass());
 }
 
+const TFormClass& TFrmMain::FormClass() {
+    static const TFormClass formClass = FORM_CLASS(TFrmMain, TFRMMAIN_FIELDS, TFRMMAIN_HANDLERS);
+    return formClass;
+}
+
 void RegisterFrmMainUnit() {
     RegisterResource("TFrmMain", "FORMDATA", frmmain_frmmain_form, frmmain_frmmain_form_size);
     RegisterResource("picker", "CUR", frmmain_picker_cur, frmmain_picker_cur_size);
