@@ -14,3 +14,7 @@ struct TBuildSettings {
 };
 
 extern const TBuildSettings BuildSettings;
+
+// Registers the About window's form description, its texts filled with the same values, as
+// "TFrmAbout" (FORMDATA).
+void RegisterAboutForm();

@@ -3,14 +3,10 @@
 #include "buildsettings/buildsettings.h"
 #include "scaling/scaling.h"
 #include "toolkit/graphics/screen.h"
-#include "toolkit/resources/pictures.h"
-#include "toolkit/resources/resource.h"
 #include "toolkit/services/openurl.h"
 
-extern const unsigned char uabout_frmabout_form[];
-extern const std::size_t uabout_frmabout_form_size;
-extern const unsigned char uabout_badge_png[];
-extern const std::size_t uabout_badge_png_size;
+// Generated from the list of the window's pictures in CMakeLists.txt.
+void RegisterAboutPictures();
 
 TFrmAbout* FrmAbout = nullptr;
 
@@ -32,6 +28,6 @@ void TFrmAbout::Label5Click(TObject*) {
 }
 
 void RegisterAboutUnit() {
-    RegisterResource("TFrmAbout", "FORMDATA", uabout_frmabout_form, uabout_frmabout_form_size);
-    RegisterPicture("badge", uabout_badge_png, uabout_badge_png_size);
+    RegisterAboutForm();
+    RegisterAboutPictures();
 }
