@@ -2,20 +2,14 @@
 #include <cstdio>
 #include <exception>
 
+#include "app/startup.h"
 #include "toolkit/forms/application.h"
-#include "uabout/frmabout.h"
-#include "ufrmmain/frmmain.h"
 
 int main() {
     // A file-size limit then fails the write with an error the user sees instead of killing us.
     std::signal(SIGXFSZ, SIG_IGN);
     try {
-        RegisterAboutUnit();
-        RegisterFrmMainUnit();
-        Application->SetTitle("Tintlifter");
-        Application->Initialize();
-        Application->CreateForm(FrmMain);
-        Application->CreateForm(FrmAbout);
+        StartUp();
         Application->Run();
         delete Application;
     } catch (const std::exception& e) {

@@ -8,6 +8,7 @@
 #include <gtk/gtk.h>
 #include <unistd.h>
 
+#include "app/startup.h"
 #include "toolkit/forms/application.h"
 #include "uabout/frmabout.h"
 #include "ufrmmain/frmmain.h"
@@ -123,12 +124,7 @@ void Program::SetUp() {
         return true;
     };
     if (!Application) Application = new TApplication();
-    RegisterAboutUnit();
-    RegisterFrmMainUnit();
-    Application->SetTitle("Tintlifter");
-    Application->Initialize();
-    Application->CreateForm(FrmMain);
-    Application->CreateForm(FrmAbout);
+    StartUp();
 }
 
 void Program::TearDown() {
