@@ -5,6 +5,7 @@
 #include "toolkit/core/errors.h"
 #include "toolkit/core/propvalue.h"
 #include "toolkit/forms/formtext.h"
+#include "toolkit/resources/resource.h"
 
 namespace {
 
@@ -39,6 +40,14 @@ std::string replaced(std::string text, const std::string& from, const std::strin
     auto at = text.find(from);
     EXPECT_NE(at, std::string::npos) << from;
     return text.replace(at, from.size(), to);
+}
+
+// `text` without the block of the window's component `name`, indented as the window's own are.
+std::string withoutComponent(const std::string& text, const std::string& name) {
+    const auto start = text.find("\n  object " + name + ":");
+    const auto end = text.find("\n  end\n", start);
+    EXPECT_NE(end, std::string::npos) << name;
+    return text.substr(0, start) + text.substr(end + 6);
 }
 
 }  // namespace
@@ -88,10 +97,38 @@ TEST_F(FormLoaderTest, DescriptionThatDoesNotFitFailsLoudlyNamingTheLine) {
         {good.substr(0, good.size() - 4), "TTestForm: line 29: expected a name"},
         {replaced(good, "Max = 255", "Max = [255]"), "TTestForm: line 23: expected a name"},
         {replaced(good, "Caption = 'Test window'", "Menu = MainMenu1"), "TTestForm: TestForm: Menu: no main menu named MainMenu1"},
+        // Each field is bound exactly once, and every picture named is there.
+        {withoutComponent(good, "Timer1"), "TTestForm: line 1: no component for field Timer1"},
+        {replaced(good, "  object Timer1: TTimer\n", "  object BtnGo: TButton\n  end\n  object Timer1: TTimer\n"),
+         "TTestForm: line 26: BtnGo: a component of that name exists already"},
+        {replaced(good, "Caption = 'Test window'", "Icon = 'nonesuch'"),
+         "TTestForm: line 6: TestForm.Icon: Resource \"nonesuch\" not found"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(failureOf(c.text), c.message);
     }
+}
+
+// Without a component its handlers use, the main window is not built: its create handler would meet a
+// null pointer.
+TEST_F(FormLoaderTest, MainWindowWithoutAComponentOfItsOwnFailsNamingTheField) {
+    const TResource* real = FindResource("TFrmMain", "FORMDATA");
+    ASSERT_NE(real, nullptr);
+    const TResource original = *real;
+    const std::string text(reinterpret_cast<const char*>(original.Data), original.Size);
+    for (const std::string name : {"Memo1", "XMLPropStorage1", "Timer1"}) {
+        description = withoutComponent(text, name);
+        RegisterResource("TFrmMain", "FORMDATA", reinterpret_cast<const unsigned char*>(description.data()),
+                         description.size());
+        try {
+            Application->CreateForm(FrmMain);
+            ADD_FAILURE() << "built without " << name;
+        } catch (const EComponentError& e) {
+            EXPECT_EQ(e.what(), "TFrmMain: line 1: no component for field " + name);
+        }
+        EXPECT_EQ(FrmMain, nullptr);
+    }
+    RegisterResource("TFrmMain", "FORMDATA", original.Data, original.Size);
 }
 
 TEST_F(FormLoaderTest, WindowWithoutARegisteredDescriptionFailsLoudly) {

@@ -1,6 +1,7 @@
 #include "toolkit/forms/formloader.h"
 
 #include <map>
+#include <set>
 
 #include "toolkit/controls/bitbtn.h"
 #include "toolkit/controls/button.h"
@@ -12,6 +13,7 @@
 #include "toolkit/controls/shape.h"
 #include "toolkit/controls/spinedit.h"
 #include "toolkit/controls/trackbar.h"
+#include "toolkit/core/errors.h"
 #include "toolkit/dialogs/colordialog.h"
 #include "toolkit/dialogs/filedialog.h"
 #include "toolkit/forms/form.h"
@@ -55,6 +57,10 @@ public:
         form_.SetName(root.Name);
         form_.SetLoading(true);
         apply(form_, root);
+        // A field left empty would be a null pointer for the first handler that uses it.
+        for (const auto& field : class_.Fields) {
+            if (!bound_.contains(field.Name)) fail(root.Line, "no component for field " + field.Name);
+        }
         created_.push_back(&form_);
         for (TComponent* component : created_) {
             try {
@@ -80,9 +86,15 @@ private:
                 }
             } catch (const EComponentError& e) {
                 fail(property.Line, object.Name + "." + property.Name + ": " + e.what());
+            } catch (const EResNotFound& e) {
+                // a picture the program does not hold
+                fail(property.Line, object.Name + "." + property.Name + ": " + e.what());
             }
         }
         for (const auto& child : object.Children) {
+            if (!names_.insert(child.Name).second) {
+                fail(child.Line, child.Name + ": a component of that name exists already");
+            }
             TComponent* created = CreateComponentOfClass(child.ClassName, &form_);
             if (!created) fail(child.Line, "unknown class " + child.ClassName);
             created->SetName(child.Name);
@@ -100,7 +112,10 @@ private:
 
     void assignField(const std::string& name, TComponent* component) {
         for (const auto& field : class_.Fields) {
-            if (field.Name == name) return field.Assign(form_, component);
+            if (field.Name != name) continue;
+            field.Assign(form_, component);
+            bound_.insert(name);
+            return;
         }
         throw EComponentError("no field of that name in " + class_.ClassName);
     }
@@ -115,6 +130,8 @@ private:
     TForm& form_;
     const TFormClass& class_;
     std::vector<TComponent*> created_;
+    std::set<std::string> names_;  // of the components read so far
+    std::set<std::string> bound_;  // the fields filled so far
 };
 
 }  // namespace
