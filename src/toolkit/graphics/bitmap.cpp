@@ -8,16 +8,9 @@
 #include <gdk/gdkx.h>
 
 #include "toolkit/graphics/canvas.h"
+#include "toolkit/graphics/xdisplay.h"
 
 namespace {
-
-const char* const captureFailed = "Failed to get raw image from device";
-
-Display* display() {
-    GdkDisplay* gdkDisplay = gdk_display_get_default();
-    if (!gdkDisplay) throw EInvalidGraphicOperation(captureFailed);
-    return GDK_DISPLAY_XDISPLAY(gdkDisplay);
-}
 
 GdkPixmap* newPixmap(std::int32_t width, std::int32_t height, int depth) {
     GdkPixmap* pixmap = gdk_pixmap_new(nullptr, width, height, depth);
@@ -42,7 +35,7 @@ std::shared_ptr<GdkPixmap> ownPixmap(GdkPixmap* pixmap) {
 
 // A pixmap of its own with the same pixels, copied on the server.
 std::shared_ptr<GdkPixmap> duplicate(GdkPixmap* from, std::int32_t width, std::int32_t height, int depth) {
-    Display* dpy = display();
+    Display* dpy = CaptureDisplay();
     GdkPixmap* pixmap = newPixmap(width, height, depth);
     if (!pixmap) throw EInvalidGraphicOperation("Out of memory for a bitmap");
     copyArea(dpy, GDK_PIXMAP_XID(from), GDK_PIXMAP_XID(pixmap), width, height);
@@ -113,7 +106,7 @@ TCanvas& TBitmap::Canvas() {
 
 void TBitmap::LoadFromScreen() {
     GdkScreen* screen = gdk_screen_get_default();
-    if (!screen) throw EInvalidGraphicOperation(captureFailed);
+    if (!screen) throw EInvalidGraphicOperation(kCaptureFailed);
     // the root's size and depth as GDK keeps them (it follows the screen's size changes): no round trip
     GdkWindow* root = gdk_screen_get_root_window(screen);
     load(GDK_WINDOW_XID(root), gdk_screen_get_width(screen), gdk_screen_get_height(screen),
@@ -121,28 +114,28 @@ void TBitmap::LoadFromScreen() {
 }
 
 void TBitmap::LoadFromDevice(unsigned long xDrawable) {
-    Display* dpy = display();
+    Display* dpy = CaptureDisplay();
     release();
     gdk_error_trap_push();
     Window root = 0;
     int x = 0, y = 0;
     unsigned width = 0, height = 0, border = 0, depth = 0;
     const Status known = XGetGeometry(dpy, xDrawable, &root, &x, &y, &width, &height, &border, &depth);
-    if (gdk_error_trap_pop() != 0 || !known) throw EInvalidGraphicOperation(captureFailed);
+    if (gdk_error_trap_pop() != 0 || !known) throw EInvalidGraphicOperation(kCaptureFailed);
     load(xDrawable, static_cast<std::int32_t>(width), static_cast<std::int32_t>(height), static_cast<int>(depth));
 }
 
 void TBitmap::load(unsigned long xDrawable, std::int32_t width, std::int32_t height, int depth) {
-    Display* dpy = display();
+    Display* dpy = CaptureDisplay();
     release();
-    if (width <= 0 || height <= 0) throw EInvalidGraphicOperation(captureFailed);
+    if (width <= 0 || height <= 0) throw EInvalidGraphicOperation(kCaptureFailed);
     gdk_error_trap_push();
     GdkPixmap* pixmap = newPixmap(width, height, depth);
     if (pixmap) copyArea(dpy, xDrawable, GDK_PIXMAP_XID(pixmap), width, height);
     XSync(dpy, False);
     if (gdk_error_trap_pop() != 0 || !pixmap) {
         if (pixmap) g_object_unref(pixmap);
-        throw EInvalidGraphicOperation(captureFailed);
+        throw EInvalidGraphicOperation(kCaptureFailed);
     }
     pixmap_ = ownPixmap(pixmap);
     width_ = width;

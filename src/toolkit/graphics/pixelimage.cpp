@@ -12,19 +12,13 @@
 #include <X11/extensions/XShm.h>
 #include <gdk/gdkx.h>
 
+#include "toolkit/graphics/xdisplay.h"
+
 struct TPixelImage::SharedSegment {
     XShmSegmentInfo info{};
 };
 
 namespace {
-
-const char* const captureFailed = "Failed to get raw image from device";
-
-Display* display() {
-    GdkDisplay* gdkDisplay = gdk_display_get_default();
-    if (!gdkDisplay) throw EInvalidGraphicOperation(captureFailed);
-    return GDK_DISPLAY_XDISPLAY(gdkDisplay);
-}
 
 // The visual the bitmap's pixels are in: the screen's own for its depth, else the first of that depth.
 Visual* visualForDepth(Display* dpy, int depth, int* visualClass) {
@@ -39,7 +33,7 @@ Visual* visualForDepth(Display* dpy, int depth, int* visualClass) {
     wanted.depth = depth;
     int count = 0;
     XVisualInfo* found = XGetVisualInfo(dpy, VisualScreenMask | VisualDepthMask, &wanted, &count);
-    if (!found || count == 0) throw EInvalidGraphicOperation(captureFailed);
+    if (!found || count == 0) throw EInvalidGraphicOperation(kCaptureFailed);
     Visual* visual = found[0].visual;
     *visualClass = found[0].c_class;
     XFree(found);
@@ -83,7 +77,7 @@ XImage* sharedTile(Display* dpy, Visual* visual, int depth, unsigned width, unsi
 
 TPixelImage::TPixelImage(const TBitmap& bitmap, bool allowSharedMemory) : source_(bitmap) {
     GdkDisplay* gdkDisplay = gdk_display_get_default();
-    if (!gdkDisplay || source_.Empty()) throw EInvalidGraphicOperation(captureFailed);
+    if (!gdkDisplay || source_.Empty()) throw EInvalidGraphicOperation(kCaptureFailed);
     Display* dpy = GDK_DISPLAY_XDISPLAY(gdkDisplay);
     int visualClass = TrueColor;
     Visual* visual = visualForDepth(dpy, source_.Depth(), &visualClass);
@@ -137,7 +131,7 @@ TPixelImage::~TPixelImage() {
 
 // The tile around (x, y), as far as the image reaches: one request, answered in one reply.
 void TPixelImage::fetchTile(std::int32_t x, std::int32_t y) const {
-    Display* dpy = display();
+    Display* dpy = CaptureDisplay();
     const std::int32_t left = std::clamp(x - tileWidth_ / 2, 0, width_ - tileWidth_);
     const std::int32_t top = std::clamp(y - tileHeight_ / 2, 0, height_ - tileHeight_);
     tileFilled_ = false;
@@ -165,7 +159,7 @@ void TPixelImage::fetchTile(std::int32_t x, std::int32_t y) const {
             read = true;
         }
     }
-    if (gdk_error_trap_pop() != 0 || !read) throw EInvalidGraphicOperation(captureFailed);
+    if (gdk_error_trap_pop() != 0 || !read) throw EInvalidGraphicOperation(kCaptureFailed);
     tileLeft_ = left;
     tileTop_ = top;
     tileFilled_ = true;
