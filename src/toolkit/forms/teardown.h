@@ -1,4 +1,5 @@
 #pragma once
+// Widgets destroyed without handlers running.
 
 #include "toolkit/forms/application.h"
 

@@ -28,7 +28,6 @@ void copyArea(Display* dpy, Drawable from, Drawable to, std::int32_t width, std:
     XFreeGC(dpy, gc);
 }
 
-
 std::shared_ptr<GdkPixmap> ownPixmap(GdkPixmap* pixmap) {
     return std::shared_ptr<GdkPixmap>(pixmap, [](GdkPixmap* p) { g_object_unref(p); });
 }
