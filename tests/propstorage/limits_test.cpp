@@ -6,8 +6,8 @@
 #include <unistd.h>
 
 #include "propstorage/sizelimits.h"
-#include "settings_keys.h"
-#include "store_fixture.h"
+#include "support/factorysettings.h"
+#include "storefixture.h"
 
 namespace {
 

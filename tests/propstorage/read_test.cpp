@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "store_fixture.h"
+#include "storefixture.h"
 
 namespace {
 

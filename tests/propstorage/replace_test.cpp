@@ -10,8 +10,8 @@
 
 #include <functional>
 
-#include "settings_keys.h"
-#include "store_fixture.h"
+#include "support/factorysettings.h"
+#include "storefixture.h"
 #include "support/specialfiles.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "propstorage/xmlload.h"
 #include "propstorage/xmlwriter.h"
-#include "store_fixture.h"
+#include "storefixture.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "store_fixture.h"
+#include "storefixture.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <gtk/gtk.h>
 
 #include "scaling/scaling.h"
-#include "support/guitest.h"
+#include "tests/fixtures/guitest.h"
 #include "toolkit/extctrls.h"
 #include "toolkit/forms.h"
 #include "toolkit/screen.h"

@@ -1,0 +1,42 @@
+// The settings file and palette files as the main window writes and reads them.
+
+#include <unistd.h>
+
+#include "support/factorysettings.h"
+#include "storefixture.h"
+
+namespace {
+
+TEST_F(StoreTest, CloseHandlerWritesGiveTheFactorySettingsFile)
+{
+    TXMLPropStorage store = storeOn("tintlifter.cfg");
+    writeFile(filePath("tintlifter.cfg"), "stale content");
+    ::unlink(filePath("tintlifter.cfg").c_str());
+    writeFactorySettings(store, true);
+    EXPECT_EQ(readFile(filePath("tintlifter.cfg")), goldenFile("factory_settings.cfg"));
+    EXPECT_EQ(readFile(filePath("tintlifter.cfg")).size(), 539u);
+}
+
+TEST_F(StoreTest, PaletteExportWritesGiveTheFactoryPaletteFile)
+{
+    TXMLPropStorage store = storeOn("colors.tlf");
+    writeFactorySettings(store, false);
+    EXPECT_EQ(readFile(filePath("colors.tlf")), goldenFile("factory_palette.tlf"));
+    EXPECT_EQ(readFile(filePath("colors.tlf")).size(), 511u);
+}
+
+TEST_F(StoreTest, CreateHandlerReadsGetTheFactoryValuesBack)
+{
+    writeFile(filePath("tintlifter.cfg"), goldenFile("factory_settings.cfg"));
+    TXMLPropStorage store = storeOn("tintlifter.cfg");
+    store.Restore();
+    EXPECT_EQ(store.ReadInteger("WinPosX", -1), 200);
+    EXPECT_EQ(store.ReadInteger("WinPosY", -1), 200);
+    EXPECT_EQ(store.ReadString("Color", ""), "#000000");
+    for (const TFactorySlot& slot : kFactoryPalette) {
+        EXPECT_EQ(store.ReadString(slot.ColorKey, ""), slot.Color);
+        EXPECT_EQ(store.ReadString(slot.NameKey, ""), slot.Label);
+    }
+}
+
+}  // namespace
