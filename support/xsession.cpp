@@ -162,7 +162,7 @@ std::vector<Window> XSession::children(Window w) {
 }
 
 std::optional<Window> XSession::searchTitle(Window parent, const std::string& wanted, bool onlyViewable,
-                                            int depth) {
+                                            pid_t pid, int depth) {
     // Breadth first, topmost first: a top-level window wins over anything nested.
     std::deque<std::pair<Window, int>> queue{{parent, 0}};
     while (!queue.empty()) {
@@ -173,7 +173,7 @@ std::optional<Window> XSession::searchTitle(Window parent, const std::string& wa
             if (onlyViewable && !isViewable(*it)) {
                 continue;
             }
-            if (title(*it) == wanted) {
+            if (title(*it) == wanted && (pid == 0 || processOf(*it) == pid)) {
                 return *it;
             }
             if (level + 1 < depth) {
@@ -184,14 +184,14 @@ std::optional<Window> XSession::searchTitle(Window parent, const std::string& wa
     return std::nullopt;
 }
 
-std::optional<Window> XSession::findWindow(const std::string& wanted, bool onlyViewable) {
-    return searchTitle(root_, wanted, onlyViewable, 4);
+std::optional<Window> XSession::findWindow(const std::string& wanted, bool onlyViewable, pid_t pid) {
+    return searchTitle(root_, wanted, onlyViewable, pid, 4);
 }
 
 std::optional<Window> XSession::waitForWindow(const std::string& wanted, std::chrono::milliseconds timeout,
-                                              bool onlyViewable) {
+                                              bool onlyViewable, pid_t pid) {
     std::optional<Window> found;
-    waitUntil([&] { return (found = findWindow(wanted, onlyViewable)).has_value(); }, timeout,
+    waitUntil([&] { return (found = findWindow(wanted, onlyViewable, pid)).has_value(); }, timeout,
               std::chrono::milliseconds(2));
     return found;
 }
@@ -277,6 +277,24 @@ std::vector<Window> XSession::clientList() {
         XFree(data);
     }
     return windows;
+}
+
+pid_t XSession::processOf(Window w) {
+    ErrorTrap trap(dpy_);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    pid_t pid = 0;
+    if (XGetWindowProperty(dpy_, w, XInternAtom(dpy_, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL, &type,
+                           &format, &count, &after, &data) == Success &&
+        data && count == 1 && format == 32) {
+        pid = static_cast<pid_t>(*reinterpret_cast<const unsigned long*>(data));
+    }
+    if (data) {
+        XFree(data);
+    }
+    return pid;
 }
 
 std::uint32_t XSession::pixel(int x, int y) {

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include <sys/types.h>
 
 // Xlib's own types, declared without <X11/Xlib.h> so its macros (None, Bool, Status...) stay out of
 // files that include this one; include X headers after <gtest/gtest.h> when a test needs them.
@@ -50,11 +51,14 @@ public:
 
     // Windows. Titles match exactly, through _NET_WM_NAME (UTF-8) or WM_NAME. Top-level windows (the
     // root's children; there is no window manager) are searched first, then the rest of the tree.
-    // With onlyViewable, windows that are not mapped (or have an unmapped ancestor) are skipped.
-    std::optional<Window> findWindow(const std::string& title, bool onlyViewable = true);
+    // With onlyViewable, windows that are not mapped (or have an unmapped ancestor) are skipped; with
+    // a pid, windows of other processes (processOf).
+    std::optional<Window> findWindow(const std::string& title, bool onlyViewable = true, pid_t pid = 0);
     // Polls findWindow until it succeeds; nullopt after the timeout.
     std::optional<Window> waitForWindow(const std::string& title, std::chrono::milliseconds timeout,
-                                        bool onlyViewable = true);
+                                        bool onlyViewable = true, pid_t pid = 0);
+    // The process a window says it belongs to (_NET_WM_PID, which GTK sets); 0 when it says none.
+    pid_t processOf(Window w);
     std::string title(Window w);
     bool isViewable(Window w);
     // Area inside the window's border in root coordinates (for a top-level window without a window
@@ -112,7 +116,8 @@ public:
     void sync();
 
 private:
-    std::optional<Window> searchTitle(Window parent, const std::string& title, bool onlyViewable, int depth);
+    std::optional<Window> searchTitle(Window parent, const std::string& title, bool onlyViewable, pid_t pid,
+                                      int depth);
     unsigned keycodeFor(KeySym sym, bool& needsShift);
     void fakeKey(unsigned code, bool press);
 

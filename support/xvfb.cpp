@@ -1,12 +1,12 @@
 #include "support/xvfb.h"
 
 #include "support/childprocess.h"
+#include "support/tempdir.h"
 
 #include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
-#include <filesystem>
 #include <regex>
 #include <stdexcept>
 #include <thread>
@@ -62,15 +62,10 @@ void parseXvfbSpec(const std::string& text, XvfbOptions& options) {
     }
 }
 
-XvfbServer::XvfbServer(const XvfbOptions& options) : options_(options) {
-    namespace fs = std::filesystem;
-    std::string tmpl = (fs::temp_directory_path() / "testsupport-xvfb-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) {
-        throw std::runtime_error("XvfbServer: cannot make a scratch folder");
-    }
-    dir_ = tmpl;
-    const std::string outPath = dir_ + "/displayfd";
-    const std::string errPath = dir_ + "/stderr";
+XvfbServer::XvfbServer(const XvfbOptions& options)
+    : options_(options), dir_(std::make_unique<TempDir>("testsupport-xvfb")) {
+    const std::string outPath = dir_->file("displayfd");
+    const std::string errPath = dir_->file("stderr");
 
     ChildOptions child;
     child.argv = {"Xvfb", "-displayfd", "1",
@@ -84,19 +79,17 @@ XvfbServer::XvfbServer(const XvfbOptions& options) : options_(options) {
     }
     child.stdoutPath = outPath;
     child.stderrPath = errPath;
-    child.cwd = dir_;
+    child.cwd = dir_->path();
 
     auto fail = [&](const std::string& why) {
         std::string log = readFile(errPath);
         process_.reset();
-        fs::remove_all(dir_);
         throw std::runtime_error("XvfbServer: " + why + "\n" + log);
     };
 
     try {
         process_ = std::make_unique<ChildProcess>(child);
     } catch (const std::exception& e) {
-        fs::remove_all(dir_);
         throw std::runtime_error(std::string("XvfbServer: ") + e.what());
     }
 
@@ -152,8 +145,6 @@ XvfbServer::~XvfbServer() {
         }
         process_.reset();
     }
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
 }
 
 pid_t XvfbServer::pid() const { return process_ ? process_->pid() : -1; }

@@ -9,6 +9,7 @@
 namespace testsupport {
 
 class ChildProcess;
+class TempDir;
 
 struct XvfbOptions {
     int width = 1920;
@@ -59,7 +60,7 @@ private:
     XvfbOptions options_;
     std::string display_;
     int number_ = -1;
-    std::string dir_;  // scratch folder for the server's output
+    std::unique_ptr<TempDir> dir_;  // the server's output
     std::unique_ptr<ChildProcess> process_;
 };
 

@@ -15,6 +15,7 @@
 #include <X11/keysym.h>
 
 #include "tests/fixtures/program.h"
+#include "tests/fixtures/runningprogram.h"
 #include "support/childprocess.h"
 #include "tests/fixtures/guitest.h"
 #include "support/tempdir.h"
@@ -28,42 +29,20 @@ namespace ts = testsupport;
 
 namespace {
 
-const char kTitle[] = "Tintlifter 2.1";
 const char kAboutTitle[] = "About Tintlifter";
-constexpr int kClientHeight = 213;
 
 class EndToEnd : public Program {
 protected:
-    void SetUp() override {
-        Program::SetUp();
-        session = std::make_unique<ts::XSession>(ts::guiServer()->display());
-        dir = std::make_unique<ts::TempDir>("tintlifter-about-e2e");
-    }
     void TearDown() override {
         program.reset();
-        session.reset();
         Program::TearDown();
     }
-    void start(const std::string& binary, std::vector<std::pair<std::string, std::string>> env = {},
-               const std::string& cwd = "") {
-        ts::ChildOptions options;
-        options.argv = {binary};
-        options.cwd = cwd.empty() ? dir->path() : cwd;
-        env.emplace_back("DISPLAY", ts::guiServer()->display());
-        options.env = env;
-        options.stderrPath = dir->file("stderr");
-        program = std::make_unique<ts::ChildProcess>(options);
-        // The program's window, not this process's own of the same title.
-        const Window own = FrmMain->Visible() ? GDK_WINDOW_XID(gtk_widget_get_window(FrmMain->Widget())) : 0;
-        ASSERT_TRUE(ts::waitUntil(
-            [&] {
-                for (Window w : session->children(session->root())) {
-                    if (w != own && session->isViewable(w) && session->title(w) == kTitle) window = w;
-                }
-                return window != 0;
-            },
-            10s))
-            << ts::readFile(dir->file("stderr"));
+    // Starts the program on this process's server, in its own folder unless `cwd` names one, and
+    // gives its main window the focus.
+    void start(const ProgramOptions& options = {}, const std::string& cwd = "") {
+        program = std::make_unique<RunningProgram>(*session, *ts::guiServer(), cwd.empty() ? programDir.path() : cwd,
+                                                   options);
+        window = program->waitForMainWindow();
         session->focus(window);
     }
     // Opens a menu of the menu bar by its access key and chooses an item by its own.
@@ -96,7 +75,7 @@ protected:
     void expectExitZero() {
         auto status = program->waitExit(10s);
         ASSERT_TRUE(status.has_value()) << "still running";
-        EXPECT_EQ(*status, (ts::ExitStatus{0, 0})) << status->describe() << ts::readFile(dir->file("stderr"));
+        EXPECT_EQ(*status, (ts::ExitStatus{0, 0})) << status->describe() << program->output();
     }
     // The tips strip of a main window on the screen: the client rows of Label4.
     ts::Rect tipsStrip(Window w) {
@@ -105,9 +84,8 @@ protected:
         return ts::Rect{area.x, area.y + menuBar + 192, 354, 19};
     }
 
-    std::unique_ptr<ts::XSession> session;
-    std::unique_ptr<ts::TempDir> dir;
-    std::unique_ptr<ts::ChildProcess> program;
+    ts::TempDir programDir{"tintlifter-about-e2e"};
+    std::unique_ptr<RunningProgram> program;
     Window window = 0;
 };
 
@@ -131,13 +109,12 @@ ts::Image referenceStrip(ts::XSession& session, const std::string& caption) {
 TEST_F(EndToEnd, TipsLineMovesOnAfterOneRealTick) {
     FrmMain->SetLeft(1100);
     FrmMain->SetTop(700);
-    FrmMain->Show();
-    ASSERT_TRUE(ts::pumpUntil([] { return gtk_widget_get_mapped(FrmMain->Widget()) != 0; }, 5s));
+    showMainWindow();
     const ts::Image first = referenceStrip(*session, "Drag 'n' drop from/to color boxes");
     const ts::Image second = referenceStrip(*session, "Hover the color boxes to get a hint");
     ASSERT_NE(first.pixels, second.pixels);
 
-    start(TINTLIFTER_BINARY);
+    start();
     const auto started = program->startTime();
     ASSERT_TRUE(ts::waitUntil([&] { return session->grab(tipsStrip(window)).pixels == first.pixels; }, 10s))
         << "the first tip is not on the screen";
@@ -170,7 +147,7 @@ TEST_F(EndToEnd, QuitAndTheCloseBoxEndAlike) {
     for (Run& run : runs) {
         SCOPED_TRACE(run.how);
         window = 0;
-        start(TINTLIFTER_BINARY, {}, run.cwd->path());
+        start({}, run.cwd->path());
         if (std::string(run.how) == "close box") {
             session->closeWindow(window);
         } else {
@@ -199,7 +176,7 @@ TEST_F(EndToEnd, WebsiteAndAuthorLinkReachTheBrowserAsOneArgumentEach) {
     const std::string& website = values[0];
     const std::string& author = values[1];
     FakeBrowser browser;
-    start(ODD_BINARY, {{"PATH", browser.BinDir()}});
+    start({{ODD_BINARY}, {{"PATH", browser.BinDir()}}});
 
     menu(XK_h, XK_v);
     ASSERT_TRUE(ts::waitUntil([&] { return browser.Starts().size() == 1; }, 5s));
@@ -226,12 +203,12 @@ TEST_F(EndToEnd, WebsiteAndAuthorLinkReachTheBrowserAsOneArgumentEach) {
 }
 
 TEST_F(EndToEnd, WithoutAnyBrowserVisitWebsiteChangesNothing) {
-    start(TINTLIFTER_BINARY, {{"PATH", ""}});
+    start({{}, {{"PATH", ""}}});
     menu(XK_h, XK_v);
     // Still answering: the next command opens the About window.
     menu(XK_h, XK_a);
     auto about = session->waitForWindow(kAboutTitle, 5s);
-    ASSERT_TRUE(about.has_value()) << ts::readFile(dir->file("stderr"));
+    ASSERT_TRUE(about.has_value()) << program->output();
     EXPECT_TRUE(program->running());
     session->closeWindow(*about);
     ASSERT_TRUE(ts::waitUntil([&] { return !session->isViewable(*about); }, 5s));

@@ -106,7 +106,7 @@ TEST_F(WindowEnds, AMainWindowDestroyedByAnotherClientEndsTheProgram) {
     session->sync();
     auto status = program->waitExit(1s);
     ASSERT_TRUE(status.has_value()) << "still running without its window";
-    EXPECT_EQ(*status, (ts::ExitStatus{0, 0})) << ts::readFile(dir.file("stderr"));
+    EXPECT_EQ(*status, (ts::ExitStatus{0, 0})) << program->output();
     // The window did not close, so the settings file is left as it was: there was none.
     EXPECT_FALSE(std::filesystem::exists(dir.file("tintlifter.cfg")));
 }
@@ -119,14 +119,9 @@ TEST_P(LongErrorMessage, StaysOnTheScreenWithBothButtonsToClick) {
     const bool ok = GetParam();
     startDesktop(ts::XvfbOptions{1280, 1024, 24, 96, 0});
     writeSettings("Color1=\"#" + std::string(100000, 'A') + "\"");
-    ts::ChildOptions options;
-    options.argv = {TINTLIFTER_BINARY};
-    options.cwd = dir.path();
-    options.env = {{"DISPLAY", server->display()}};
-    options.stderrPath = dir.file("stderr");
-    program = std::make_unique<ts::ChildProcess>(options);
+    program = std::make_unique<RunningProgram>(*session, *server, dir.path());
     auto dialog = session->waitForWindow("Tintlifter", 20s);
-    ASSERT_TRUE(dialog.has_value()) << ts::readFile(dir.file("stderr"));
+    ASSERT_TRUE(dialog.has_value()) << program->output();
     const ts::Rect screen{0, 0, session->screenWidth(), session->screenHeight()};
     ts::Rect shown, framed;
     // Placed by the window manager once it has its size.

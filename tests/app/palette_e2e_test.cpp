@@ -14,87 +14,50 @@
 #include <regex>
 #include <string>
 
-#include "support/childprocess.h"
-#include "support/tempdir.h"
-#include "support/wait.h"
-#include "support/xsession.h"
-#include "support/xvfb.h"
+#include "tests/fixtures/runningprogram.h"
+#include "tests/fixtures/settingsfiles.h"
 
 using namespace std::chrono_literals;
 namespace ts = testsupport;
 
 namespace {
 
-const std::string kMainTitle = "Tintlifter 2.1";
-constexpr int kClientHeight = 213;
-constexpr std::array<int, 10> kSlotLefts = {8, 44, 79, 114, 149, 184, 219, 254, 289, 324};
-
-std::string golden(const std::string& name) {
-    return ts::readFile(std::string(TINTLIFTER_TEST_DATA) + "/propstorage/" + name);
-}
-
-// A key's value in a settings file ("" when absent).
-std::string attribute(const std::string& document, const std::string& key) {
-    std::smatch m;
-    if (!std::regex_search(document, m, std::regex(" " + key + "=\"([^\"]*)\""))) return "<absent>";
-    return m[1];
-}
-
 struct Point {
     int x, y;
 };
 
-class PaletteEndToEnd : public ::testing::Test {
+class PaletteEndToEnd : public EndToEndTest {
 protected:
     void SetUp() override {
-        server = std::make_unique<ts::XvfbServer>(ts::XvfbOptions{1280, 1024, 24, 96, 96});
-        x = std::make_unique<ts::XSession>(server->display());
-        x->setRootBackground(0x336699);
-        x->moveTo(5, 5);
-        rootCursor = x->cursorImage();
+        startServer();
+        session->moveTo(5, 5);
+        rootCursor = session->cursorImage();
         ASSERT_TRUE(rootCursor.has_value());
     }
     void start(const std::string& settings = "") {
-        if (!settings.empty()) std::ofstream(dir.file("tintlifter.cfg"), std::ios::binary) << settings;
-        ts::ChildOptions options;
-        options.argv = {TINTLIFTER_BINARY};
-        options.cwd = dir.path();
-        options.env = {{"DISPLAY", server->display()}, {"HOME", home.path()}};
-        options.stderrPath = home.file("stderr");
-        program = std::make_unique<ts::ChildProcess>(options);
-        auto found = x->waitForWindow(kMainTitle, 15s);
-        ASSERT_TRUE(found.has_value()) << ts::readFile(home.file("stderr"));
-        window = *found;
+        if (!settings.empty()) ts::writeFile(dir.file("tintlifter.cfg"), settings);
+        startProgram();
         // Drawn: slot 3 shows its colour (every start here has the factory one).
         ASSERT_TRUE(ts::waitUntil([&] { return slotPixel(2) == 0xFF6600; }, 10s));
     }
     // Closes the window and returns the settings file it wrote.
     std::string closeAndRead() {
-        x->closeWindow(window);
-        auto status = program->waitExit(15s);
-        EXPECT_TRUE(status.has_value());
-        if (status) {
-            EXPECT_EQ(*status, (ts::ExitStatus{0, 0})) << ts::readFile(home.file("stderr"));
-        }
+        closeProgram();
         return ts::readFile(dir.file("tintlifter.cfg"));
     }
 
     Point client(int cx, int cy) {
-        ts::Rect r = x->geometry(window);
-        return Point{r.x + cx, r.y + r.height - kClientHeight + cy};
+        const ts::Rect area = program->clientArea();
+        return Point{area.x + cx, area.y + cy};
     }
-    std::uint32_t pixelAt(int cx, int cy) {
-        Point p = client(cx, cy);
-        return x->pixel(p.x, p.y);
-    }
-    Point slot(int n) { return client(kSlotLefts[n - 1] + 12, 172); }
-    std::uint32_t slotPixel(int index) { return pixelAt(kSlotLefts[index] + 12, 172); }
+    Point slot(int n) { return client(kSlotLefts[n - 1] + kSlotMiddleOffset, kSlotMiddleY); }
+    std::uint32_t slotPixel(int index) { return program->slotPixel(index); }
     Point panel() { return client(300, 100); }
-    std::uint32_t panelPixel() { return pixelAt(254, 93); }
+    std::uint32_t panelPixel() { return program->panelPixel(); }
     // Black dots along a slot's top edge: its selection outline.
     bool outlined(int n) {
         Point p = client(kSlotLefts[n - 1], 160);
-        auto row = x->grab(ts::Rect{p.x + 4, p.y, 17, 1});
+        auto row = session->grab(ts::Rect{p.x + 4, p.y, 17, 1});
         return row.count(0x000000) >= 3;
     }
 
@@ -103,13 +66,13 @@ protected:
     // go to the drag, not where the test points.
     void dragAndDrop(Point from, Point to) {
         Point park = slot(10);
-        x->moveTo(from.x, from.y);
-        auto before = x->cursorImage();
+        session->moveTo(from.x, from.y);
+        auto before = session->cursorImage();
         ASSERT_TRUE(before.has_value());
-        x->buttonPress(1);
+        session->buttonPress(1);
         // Over its own source a drag shows as accepted.
         ASSERT_TRUE(ts::waitUntil([&] {
-            auto now = x->cursorImage();
+            auto now = session->cursorImage();
             if (!now) return false;
             if (dragCursor) return now->sameImage(*dragCursor);
             // Not what was there, not the desktop's, not the blank one a text box shows while typing.
@@ -118,20 +81,20 @@ protected:
             return true;
         }, 5s)) << "no drag started" << describe(before);
         for (int step = 1; step <= 6; ++step) {
-            x->moveTo(from.x + (to.x - from.x) * step / 6, from.y + (to.y - from.y) * step / 6);
+            session->moveTo(from.x + (to.x - from.x) * step / 6, from.y + (to.y - from.y) * step / 6);
         }
-        x->buttonRelease(1);
+        session->buttonRelease(1);
         // Over slot 10 a drag would still show as accepted.
-        x->moveTo(park.x, park.y);
+        session->moveTo(park.x, park.y);
         ASSERT_TRUE(ts::waitUntil([&] {
-            auto now = x->cursorImage();
+            auto now = session->cursorImage();
             return now && !now->sameImage(*dragCursor);
         }, 5s)) << "the drag did not end" << describe(dragCursor);
     }
     std::optional<ts::CursorImage> dragCursor;
     std::optional<ts::CursorImage> rootCursor;
     std::string describe(const std::optional<ts::CursorImage>& expected) {
-        auto now = x->cursorImage();
+        auto now = session->cursorImage();
         auto d = [](const std::optional<ts::CursorImage>& c) {
             return c ? std::to_string(c->width) + "x" + std::to_string(c->height) + " hot " + std::to_string(c->xhot) + "," +
                            std::to_string(c->yhot) + " '" + c->name + "' serial " + std::to_string(c->serial)
@@ -141,20 +104,14 @@ protected:
     }
     // Types a web colour into the web box and applies it with Enter.
     void typeWebColour(const std::string& web) {
-        x->focus(window);
+        session->focus(window);
         Point box = client(172 + 36, 133 + 11);
-        x->moveTo(box.x, box.y);
-        x->click(1);
-        x->keyTap(XK_a, ts::Control);
-        x->typeText(web + "\n");
+        session->moveTo(box.x, box.y);
+        session->click(1);
+        session->keyTap(XK_a, ts::Control);
+        session->typeText(web + "\n");
     }
 
-    ts::TempDir dir{"palette-e2e"};
-    ts::TempDir home{"palette-home"};
-    std::unique_ptr<ts::XvfbServer> server;
-    std::unique_ptr<ts::XSession> x;
-    std::unique_ptr<ts::ChildProcess> program;
-    Window window = 0;
 };
 
 }  // namespace
@@ -166,13 +123,13 @@ TEST_F(PaletteEndToEnd, SlotDroppedOnThePanelBecomesTheCurrentColour) {
     ASSERT_TRUE(ts::waitUntil([&] { return panelPixel() == 0xFF6600; }, 5s));
     // The caption in the inverse colour.
     Point p = client(249, 88);
-    EXPECT_GT(x->grab(ts::Rect{p.x, p.y, 102, 65}).count(0x0099FF), 10u);
+    EXPECT_GT(session->grab(ts::Rect{p.x, p.y, 102, 65}).count(0x0099FF), 10u);
     EXPECT_EQ(slotPixel(2), 0xFF6600u);
     EXPECT_TRUE(outlined(3));
     std::string written = closeAndRead();
-    EXPECT_EQ(attribute(written, "Color"), "#FF6600");  // the web box
-    EXPECT_EQ(attribute(written, "Color3"), "#FF6600");
-    EXPECT_EQ(attribute(written, "Color3Name"), "#FF6600 Orange");
+    EXPECT_EQ(storedValue(written, "Color"), "#FF6600");  // the web box
+    EXPECT_EQ(storedValue(written, "Color3"), "#FF6600");
+    EXPECT_EQ(storedValue(written, "Color3Name"), "#FF6600 Orange");
 }
 
 TEST_F(PaletteEndToEnd, PanelDroppedOnASlotStoresTheColourAndKeepsItsName) {
@@ -187,9 +144,9 @@ TEST_F(PaletteEndToEnd, PanelDroppedOnASlotStoresTheColourAndKeepsItsName) {
     EXPECT_TRUE(outlined(7));
     EXPECT_FALSE(outlined(2));
     std::string written = closeAndRead();
-    EXPECT_EQ(attribute(written, "Color2"), "#123456");
-    EXPECT_EQ(attribute(written, "Color2Name"), "#123456 Yellow");
-    EXPECT_EQ(attribute(written, "Color"), "#123456");
+    EXPECT_EQ(storedValue(written, "Color2"), "#123456");
+    EXPECT_EQ(storedValue(written, "Color2Name"), "#123456 Yellow");
+    EXPECT_EQ(storedValue(written, "Color"), "#123456");
 }
 
 TEST_F(PaletteEndToEnd, ShortLabelsBecomeTheWebTextAlone) {
@@ -205,7 +162,7 @@ TEST_F(PaletteEndToEnd, ShortLabelsBecomeTheWebTextAlone) {
         ASSERT_TRUE(ts::waitUntil([&] { return slotPixel(n - 1) == 0x123456; }, 5s)) << n;
     }
     std::string written = closeAndRead();
-    for (const char* key : {"Color4Name", "Color5Name", "Color6Name"}) EXPECT_EQ(attribute(written, key), "#123456") << key;
+    for (const char* key : {"Color4Name", "Color5Name", "Color6Name"}) EXPECT_EQ(storedValue(written, key), "#123456") << key;
 }
 
 TEST_F(PaletteEndToEnd, DropsAnywhereButTheirTargetsChangeNothing) {
@@ -239,13 +196,13 @@ TEST_F(PaletteEndToEnd, DropsAnywhereButTheirTargetsChangeNothing) {
 TEST_F(PaletteEndToEnd, DragOverASpinBoxOrTheTipsLineShowsTheRefusedCursor) {
     start();
     Point from = slot(3);
-    x->moveTo(from.x, from.y);
-    auto plain = x->cursorImage();
+    session->moveTo(from.x, from.y);
+    auto plain = session->cursorImage();
     ASSERT_TRUE(plain.has_value());
-    x->buttonPress(1);
+    session->buttonPress(1);
     std::optional<ts::CursorImage> accepted;
     ASSERT_TRUE(ts::waitUntil([&] {
-        accepted = x->cursorImage();
+        accepted = session->cursorImage();
         return accepted && !accepted->sameImage(*plain);
     }, 5s)) << "the drag shows its own cursor from the press on";
     // Each stop waits for the cursor the program must show there.
@@ -263,9 +220,9 @@ TEST_F(PaletteEndToEnd, DragOverASpinBoxOrTheTipsLineShowsTheRefusedCursor) {
     std::optional<ts::CursorImage> refused;
     for (const auto& stop : stops) {
         SCOPED_TRACE(stop.name);
-        x->moveTo(stop.at.x, stop.at.y);
+        session->moveTo(stop.at.x, stop.at.y);
         EXPECT_TRUE(ts::waitUntil([&] {
-            auto now = x->cursorImage();
+            auto now = session->cursorImage();
             if (!now) return false;
             if (stop.accepts) return now->sameImage(*accepted);
             if (refused) return now->sameImage(*refused);
@@ -274,10 +231,10 @@ TEST_F(PaletteEndToEnd, DragOverASpinBoxOrTheTipsLineShowsTheRefusedCursor) {
             return true;
         }, 5s));
     }
-    x->moveTo(client(70, 26).x, client(70, 26).y);
-    x->buttonRelease(1);
+    session->moveTo(client(70, 26).x, client(70, 26).y);
+    session->buttonRelease(1);
     ASSERT_TRUE(ts::waitUntil([&] {
-        auto now = x->cursorImage();
+        auto now = session->cursorImage();
         return now && !now->sameImage(*accepted) && !(refused && now->sameImage(*refused));
     }, 5s)) << "the drag's cursor goes with the release";
     EXPECT_EQ(closeAndRead(), golden("factory_settings.cfg"));
@@ -399,19 +356,19 @@ TEST_F(PaletteEndToEnd, PopupOpensAtThePointerWithRenameOnlyForSlots) {
                                   std::tuple{"panel", client(330, 140), &panelMenu},
                                   std::tuple{"slot 1", client(14, 165), &slotMenu}}) {
         SCOPED_TRACE(name);
-        x->moveTo(at.x, at.y);
-        x->buttonPress(3);
-        x->buttonRelease(3);
+        session->moveTo(at.x, at.y);
+        session->buttonPress(3);
+        session->buttonRelease(3);
         std::optional<ts::Rect> found;
-        ASSERT_TRUE(ts::waitUntil([&, at = at] { return (found = popupAt(*x, window, at.x, at.y)).has_value(); }, 5s));
+        ASSERT_TRUE(ts::waitUntil([&, at = at] { return (found = popupAt(*session, window, at.x, at.y)).has_value(); }, 5s));
         EXPECT_EQ((std::array{found->x, found->y}), (std::array{at.x, at.y}));
         if (*menu) {
             EXPECT_EQ(found->height, (*menu)->height);
         }
         *menu = found;
-        x->keyTap(XK_Escape);
+        session->keyTap(XK_Escape);
         // The menu lets the pointer go before it leaves the screen.
-        ASSERT_TRUE(ts::waitUntil([&, at = at] { return !popupAt(*x, window, at.x, at.y); }, 5s));
+        ASSERT_TRUE(ts::waitUntil([&, at = at] { return !popupAt(*session, window, at.x, at.y); }, 5s));
     }
     // Without "Set color name" the panel's popup is one item shorter.
     EXPECT_LT(panelMenu->height, slotMenu->height);
@@ -425,23 +382,23 @@ TEST_F(PaletteEndToEnd, CopiedTextsReachOtherProgramsAndOutliveTheProgramWithAMa
     };
     for (const auto& c : {Case{1, "(128, 0, 0)"}, Case{2, "$000080"}, Case{0, "#800000"}}) {
         SCOPED_TRACE(c.text);
-        x->moveTo(slot(8).x, slot(8).y);
-        x->buttonPress(3);
-        x->buttonRelease(3);
-        ASSERT_TRUE(ts::waitUntil([&] { return popupAt(*x, window, slot(8).x, slot(8).y).has_value(); }, 5s));
+        session->moveTo(slot(8).x, slot(8).y);
+        session->buttonPress(3);
+        session->buttonRelease(3);
+        ASSERT_TRUE(ts::waitUntil([&] { return popupAt(*session, window, slot(8).x, slot(8).y).has_value(); }, 5s));
         // "Set color name", "Copy color", into its submenu, down to the item, and take it.
-        x->keyTap(XK_Down);
-        x->keyTap(XK_Down);
-        x->keyTap(XK_Right);
-        for (int i = 0; i < c.downs; ++i) x->keyTap(XK_Down);
-        x->keyTap(XK_Return);
+        session->keyTap(XK_Down);
+        session->keyTap(XK_Down);
+        session->keyTap(XK_Right);
+        for (int i = 0; i < c.downs; ++i) session->keyTap(XK_Down);
+        session->keyTap(XK_Return);
         std::optional<std::string> text;
-        EXPECT_TRUE(ts::waitUntil([&] { return (text = clipboardText(x->display())) == c.text; }, 5s))
+        EXPECT_TRUE(ts::waitUntil([&] { return (text = clipboardText(session->display())) == c.text; }, 5s))
             << (text ? *text : "<nothing>");
     }
-    ClipboardManager manager(x->display());
+    ClipboardManager manager(session->display());
     ASSERT_TRUE(manager.owns());
-    x->closeWindow(window);
+    session->closeWindow(window);
     EXPECT_TRUE(ts::waitUntil([&] { return manager.serve(); }, 10s)) << "asked: " << manager.asked();
     EXPECT_EQ(manager.saved().value_or("<nothing>"), "#800000");
     auto status = program->waitExit(5s);

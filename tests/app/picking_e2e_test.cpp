@@ -1,41 +1,28 @@
 // A pick in the real program: "Sniff" clicked with the real pointer, the preview read back from the
 // screen, the colour taken by a real button release and seen in the panel.
-#include <stdexcept>
-#include <gtest/gtest.h>
+#include "tests/fixtures/runningprogram.h"
 
 #include <chrono>
 #include <filesystem>
-#include <memory>
 #include <optional>
+#include <stdexcept>
 #include <thread>
 
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
-
-#include "support/childprocess.h"
-#include "support/tempdir.h"
-#include "support/wait.h"
-#include "support/xsession.h"
-#include "support/xvfb.h"
 
 namespace ts = testsupport;
 using namespace std::chrono_literals;
 
 namespace {
 
-const char kTitle[] = "Tintlifter 2.1";
-constexpr int kClientHeight = 213;
 constexpr int kWidth = 1366, kHeight = 768;
-constexpr std::uint32_t kBackdrop = 0x336699;
 constexpr std::uint32_t kGreen = 0x12AB34;
 
-class ProgramPickTest : public ::testing::Test {
+class ProgramPickTest : public EndToEndTest {
 protected:
     void SetUp() override {
-        server = std::make_unique<ts::XvfbServer>(ts::XvfbOptions{kWidth, kHeight, 24, 96, 96});
-        session = std::make_unique<ts::XSession>(server->display());
-        session->setRootBackground(kBackdrop);
-        dir = std::make_unique<ts::TempDir>("tintlifter-pick");
+        startServer(ts::XvfbOptions{kWidth, kHeight, 24, 96, 96});
 
         Display* dpy = session->display();
         XSetWindowAttributes attrs{};
@@ -46,26 +33,15 @@ protected:
         XMapRaised(dpy, painted);
         session->sync();
 
-        ts::ChildOptions options;
-        options.argv = {TINTLIFTER_BINARY};
-        options.cwd = dir->path();
-        options.env = {{"DISPLAY", server->display()}};
-        options.stderrPath = dir->file("stderr");
-        program = std::make_unique<ts::ChildProcess>(options);
-        auto found = session->waitForWindow(kTitle, 10s);
-        ASSERT_TRUE(found.has_value()) << ts::readFile(dir->file("stderr"));
-        window = *found;
-        area = session->geometry(window);
-        menuBar = area.height - kClientHeight;
+        startProgram();
+        area = program->clientArea();
     }
     void TearDown() override {
-        if (program && program->running()) {
-            session->closeWindow(window);
-            program->waitExit(10s);
-        }
+        if (program && program->running()) program->close();
+        EndToEndTest::TearDown();
     }
 
-    std::uint32_t client(int x, int y) { return session->pixel(area.x + x, area.y + menuBar + y); }
+    std::uint32_t client(int x, int y) { return program->clientPixel(x, y); }
     void paint(std::uint32_t rgb) {
         XSetWindowBackground(session->display(), painted, rgb);
         XClearWindow(session->display(), painted);
@@ -84,10 +60,10 @@ protected:
     }
     // Clicks "Sniff" and waits for the picker; 0 when none came.
     Window startPick() {
-        session->moveTo(area.x + 300, area.y + menuBar + 25);
+        session->moveTo(area.x + 300, area.y + 25);
         session->click(1);
         std::optional<Window> shown;
-        EXPECT_TRUE(ts::waitUntil([&] { return (shown = picker()).has_value(); }, 10s)) << ts::readFile(dir->file("stderr"));
+        EXPECT_TRUE(ts::waitUntil([&] { return (shown = picker()).has_value(); }, 10s)) << program->output();
         return shown.value_or(0);
     }
     // The full-screen window of a pick, if one is up.
@@ -103,13 +79,8 @@ protected:
         return std::nullopt;
     }
 
-    std::unique_ptr<ts::XvfbServer> server;
-    std::unique_ptr<ts::XSession> session;
-    std::unique_ptr<ts::TempDir> dir;
-    std::unique_ptr<ts::ChildProcess> program;
-    Window painted = 0, window = 0;
-    ts::Rect area;
-    int menuBar = 0;
+    Window painted = 0;
+    ts::Rect area;  // the client area
 };
 
 }  // namespace
@@ -117,9 +88,9 @@ protected:
 TEST_F(ProgramPickTest, SniffFreezesTheScreenShowsThePreviewAndTakesTheColourOnRelease) {
     ASSERT_TRUE(ts::waitUntil([&] { return client(255, 92) == 0x000000; }, 10s)) << "the panel never showed";
 
-    session->moveTo(area.x + 300, area.y + menuBar + 25);  // "Sniff"
+    session->moveTo(area.x + 300, area.y + 25);  // "Sniff"
     session->click(1);
-    ASSERT_TRUE(ts::waitUntil([&] { return picker().has_value(); }, 10s)) << ts::readFile(dir->file("stderr"));
+    ASSERT_TRUE(ts::waitUntil([&] { return picker().has_value(); }, 10s)) << program->output();
 
     // Right half, upper half: the frame covers columns 845 to 894 and rows 160 to 209, over the
     // backdrop, with the square of the green under the pointer inside it.
@@ -148,7 +119,7 @@ TEST_F(ProgramPickTest, SniffFreezesTheScreenShowsThePreviewAndTakesTheColourOnR
     EXPECT_TRUE(ts::waitUntil([&] { return client(255, 92) == kGreen && client(345, 148) == kGreen; }, 10s))
         << "panel shows " << std::hex << client(255, 92);
     EXPECT_TRUE(program->running());
-    EXPECT_FALSE(std::filesystem::exists(dir->file("tintlifter.cfg"))) << "a pick wrote the settings file";
+    EXPECT_FALSE(std::filesystem::exists(dir.file("tintlifter.cfg"))) << "a pick wrote the settings file";
 }
 
 TEST_F(ProgramPickTest, EscapeDoesNotEndAPickAnyButtonDoesAndEachPickSeesTheScreenAsItIsThen) {

@@ -24,30 +24,12 @@
 #include <thread>
 #include <vector>
 
-#include "support/childprocess.h"
-#include "support/tempdir.h"
-#include "support/wait.h"
-#include "support/xsession.h"
-#include "support/xvfb.h"
+#include "tests/fixtures/runningprogram.h"
 
 using namespace std::chrono_literals;
 using namespace testsupport;
 
 namespace {
-
-const std::string kMainTitle = "Tintlifter 2.1";
-constexpr int kClientHeight = 213;
-
-void writeFile(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::vector<std::string> folderNames(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // A settings file as the close handler writes it: all 23 keys in their order.
 struct Settings {
@@ -120,62 +102,23 @@ class Desk {
 public:
     Desk() : x_(server_.display()) {}
 
-    struct Program {
-        std::unique_ptr<ChildProcess> child;
-        Window main = 0;
-    };
-
     // Starts the program in `cwd` and waits until its main window shows slot 1 in `slotColour`.
-    Program start(const std::string& cwd, std::uint32_t slotColour) {
-        ChildOptions options;
-        options.argv = {TINTLIFTER_BINARY};
-        options.cwd = cwd;
-        options.env = {{"DISPLAY", server_.display()}, {"HOME", home_.path()}, {"XDG_DATA_HOME", home_.path()}};
-        Program program;
-        program.child = std::make_unique<ChildProcess>(options);
-        const pid_t pid = program.child->pid();
-        if (!waitUntil([&] { return (program.main = windowOf(pid, kMainTitle)) != 0; }, 15s))
-            throw std::runtime_error("no main window");
-        if (!waitUntil([&] { return slotPixel(program.main) == slotColour; }, 10s))
+    std::unique_ptr<RunningProgram> start(const std::string& cwd, std::uint32_t slotColour) {
+        auto program = std::make_unique<RunningProgram>(x_, server_, cwd);
+        program->waitForMainWindow(15s);
+        if (!waitUntil([&] { return program->slotPixel(0) == slotColour; }, 10s))
             throw std::runtime_error("the main window does not show the palette");
         return program;
     }
 
     XSession& x() { return x_; }
 
-    // The viewable top-level window of that process with that title, or 0.
-    Window windowOf(pid_t pid, const std::string& title) {
-        for (const Window w : x_.children(x_.root()))
-            if (x_.title(w) == title && x_.isViewable(w) && pidOf(w) == pid) return w;
-        return 0;
-    }
-
-    std::uint32_t clientPixel(Window main, int x, int y) {
-        const Rect r = x_.geometry(main);
-        return x_.pixel(r.x + x, r.y + r.height - kClientHeight + y);
-    }
-    std::uint32_t slotPixel(Window main) { return clientPixel(main, 20, 172); }
-    std::uint32_t panelPixel(Window main) { return clientPixel(main, 254, 93); }
+    // The viewable window of that process with that title, or 0.
+    Window windowOf(pid_t pid, const std::string& title) { return x_.findWindow(title, true, pid).value_or(0); }
 
 private:
-    // GTK marks each of its windows with the process id.
-    pid_t pidOf(Window w) {
-        Atom type = 0;
-        int format = 0;
-        unsigned long items = 0, after = 0;
-        unsigned char* data = nullptr;
-        pid_t pid = 0;
-        if (XGetWindowProperty(x_.display(), w, XInternAtom(x_.display(), "_NET_WM_PID", False), 0, 1, False,
-                               XA_CARDINAL, &type, &format, &items, &after, &data) == Success &&
-            data && items == 1 && format == 32)
-            pid = static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data));
-        if (data) XFree(data);
-        return pid;
-    }
-
     XvfbServer server_;
     XSession x_;
-    TempDir home_{"crash-home"};
 };
 
 // Windows of programs that just ended go away under our requests: errors about them are no fault.
@@ -209,14 +152,14 @@ TEST(SettingsCrashEndToEnd, AKillDuringTheCloseLeavesTheOldOrTheNewFileWhole) {
             writeFile(settings, oldFile);
             struct stat previous {};
             stat(settings.c_str(), &previous);
-            Desk::Program p = desk.start(dir.path(), kSlot);
+            auto p = desk.start(dir.path(), kSlot);
             const auto t0 = std::chrono::steady_clock::now();
-            desk.x().closeWindow(p.main);
+            desk.x().closeWindow(p->mainWindow());
             struct stat now {};
-            while ((stat(settings.c_str(), &now) != 0 || now.st_ino == previous.st_ino) && p.child->running()) {
+            while ((stat(settings.c_str(), &now) != 0 || now.st_ino == previous.st_ino) && p->running()) {
             }
             longest = std::max(longest, std::chrono::steady_clock::now() - t0);
-            if (p.child->waitExit(15s) != ExitStatus{0, 0}) return report("fault: a close did not end with status 0");
+            if (p->waitExit(15s) != ExitStatus{0, 0}) return report("fault: a close did not end with status 0");
             if (readFile(settings) != newFile) return report("fault: the close wrote another file than expected");
         }
         // Most kills fall inside the close, the rest after its file is in place.
@@ -226,10 +169,10 @@ TEST(SettingsCrashEndToEnd, AKillDuringTheCloseLeavesTheOldOrTheNewFileWhole) {
         for (int run = 0; run < kRuns; ++run) {
             const std::string where = "run " + std::to_string(run) + " of worker " + std::to_string(worker);
             writeFile(settings, oldFile);
-            Desk::Program p = desk.start(dir.path(), kSlot);
-            desk.x().closeWindow(p.main);
+            auto p = desk.start(dir.path(), kSlot);
+            desk.x().closeWindow(p->mainWindow());
             std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
-            p.child->killAndWait();
+            p->killAndWait();
 
             const std::string left = readFile(settings);
             const bool isOld = left == oldFile;
@@ -240,17 +183,17 @@ TEST(SettingsCrashEndToEnd, AKillDuringTheCloseLeavesTheOldOrTheNewFileWhole) {
             report(isOld ? "old" : "new");
 
             // The next start shows what the file holds, whatever the killed close left beside it.
-            Desk::Program next = desk.start(dir.path(), kSlot);
+            auto next = desk.start(dir.path(), kSlot);
             const std::uint32_t panel = isOld ? 0x000000 : 0xFF6600;
-            if (!waitUntil([&] { return desk.panelPixel(next.main) == panel; }, 5s))
+            if (!waitUntil([&] { return next->panelPixel() == panel; }, 5s))
                 report("fault: " + where + ": the next start does not show the state of the file");
             if (run % 10 != 9) {
-                next.child->killAndWait();
+                next->killAndWait();
                 continue;
             }
             // Now and then it closes: what killed closes left beside the file is gone.
-            desk.x().closeWindow(next.main);
-            if (next.child->waitExit(15s) != ExitStatus{0, 0} || readFile(settings) != newFile ||
+            desk.x().closeWindow(next->mainWindow());
+            if (next->waitExit(15s) != ExitStatus{0, 0} || readFile(settings) != newFile ||
                 folderNames(dir.path()) != std::vector<std::string>{"tintlifter.cfg"})
                 report("fault: " + where + ": a close after it left more than the new file");
         }
@@ -289,27 +232,27 @@ TEST(SettingsCrashEndToEnd, TwoWindowsClosingAtOnceLeaveOneWholeFile) {
             TempDir dir("twice-e2e");
             const std::string settings = dir.file("tintlifter.cfg");
             writeFile(settings, fileA);
-            std::array<Desk::Program, 2> programs;
+            std::array<std::unique_ptr<RunningProgram>, 2> programs;
             programs[0] = desk.start(dir.path(), 0xAA0000);
             writeFile(settings, fileB);
             programs[1] = desk.start(dir.path(), 0x0000BB);
 
-            for (Desk::Program& p : programs) desk.x().closeWindow(p.main);
-            for (Desk::Program& p : programs) {
-                const pid_t pid = p.child->pid();
+            for (auto& p : programs) desk.x().closeWindow(p->mainWindow());
+            for (auto& p : programs) {
+                const pid_t pid = p->pid();
                 Window dialog = 0;
-                if (!waitUntil([&] { return !p.child->running() || (dialog = desk.windowOf(pid, "Tintlifter")) != 0; },
+                if (!waitUntil([&] { return !p->running() || (dialog = desk.windowOf(pid, "Tintlifter")) != 0; },
                                15s)) {
                     report("fault: " + where + ": a close neither ended nor showed an error");
                     continue;
                 }
                 if (dialog) {
                     report("error");
-                    if (!desk.x().isViewable(p.main)) report("fault: " + where + ": an error without its window");
+                    if (!desk.x().isViewable(p->mainWindow())) report("fault: " + where + ": an error without its window");
                     desk.x().focus(dialog);
                     desk.x().keyTap(XK_Escape);
                 }
-                if (p.child->waitExit(10s) != ExitStatus{0, 0}) report("fault: " + where + ": no exit with status 0");
+                if (p->waitExit(10s) != ExitStatus{0, 0}) report("fault: " + where + ": no exit with status 0");
             }
             const std::string left = readFile(settings);
             if (left != fileA && left != fileB)

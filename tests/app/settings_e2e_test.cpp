@@ -15,81 +15,43 @@
 #include <string>
 #include <vector>
 
-#include "support/childprocess.h"
-#include "support/tempdir.h"
-#include "support/wait.h"
-#include "support/xsession.h"
-#include "support/xvfb.h"
+#include "tests/fixtures/runningprogram.h"
+#include "tests/fixtures/settingsfiles.h"
 
 using namespace std::chrono_literals;
 using namespace testsupport;
 
 namespace {
 
-const std::string kMainTitle = "Tintlifter 2.1";
-constexpr int kClientHeight = 213;
-constexpr std::array<int, 10> kSlotLefts = {8, 44, 79, 114, 149, 184, 219, 254, 289, 324};
-constexpr std::array<std::uint32_t, 10> kFactoryColours = {0x00FF00, 0xFFFF00, 0xFF6600, 0xFF0000, 0x800080,
-                                                           0x0000FF, 0x00FFFF, 0x800000, 0xFFFFFF, 0x000000};
-
-std::string golden(const std::string& name) {
-    return readFile(std::string(TINTLIFTER_TEST_DATA) + "/propstorage/" + name);
-}
-
-void writeFile(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
 bool exists(const std::string& path) {
     return ::access(path.c_str(), F_OK) == 0;
 }
 
-// The program running in `cwd` on `server`, with a home of its own (the file chooser keeps a list
-// of recent files there).
+// The program running in `cwd` on `server`, with a connection of the test's own to drive it.
 class Tintlifter {
 public:
-    // `runAs`: the program's argv is appended to it (for example a command that drops privileges).
+    // `runAs`: the program's command line is appended to it (for example a command that drops privileges).
     Tintlifter(const XvfbServer& server, const std::string& cwd, std::vector<std::string> runAs = {})
-        : x_(server.display()) {
-        ChildOptions options;
-        options.argv = std::move(runAs);
-        options.argv.push_back(TINTLIFTER_BINARY);
-        options.cwd = cwd;
-        options.env = {{"DISPLAY", server.display()}, {"HOME", home_.path()}, {"XDG_DATA_HOME", home_.path()}};
-        options.stderrPath = home_.file("stderr");
-        child_ = std::make_unique<ChildProcess>(options);
-    }
+        : x_(server.display()), program_(x_, server, cwd, commandOf(std::move(runAs))) {}
 
     XSession& x() { return x_; }
-    ChildProcess& child() { return *child_; }
+    RunningProgram& child() { return program_; }
 
-    Window waitForMain() {
-        auto window = x_.waitForWindow(kMainTitle, 15s);
-        if (!window) throw std::runtime_error("no main window; stderr: " + readFile(home_.file("stderr")));
-        main_ = *window;
-        return main_;
-    }
+    Window waitForMain() { return program_.waitForMainWindow(); }
 
-    Rect bounds() { return x_.geometry(main_); }
+    Rect bounds() { return x_.geometry(program_.mainWindow()); }
+    std::uint32_t slotPixel(int slot) { return program_.slotPixel(slot); }
+    std::uint32_t panelPixel() { return program_.panelPixel(); }
 
-    // A pixel of the main window's client area.
-    std::uint32_t clientPixel(int x, int y) {
-        const Rect r = bounds();
-        return x_.pixel(r.x + x, r.y + r.height - kClientHeight + y);
-    }
-    std::uint32_t slotPixel(int slot) { return clientPixel(kSlotLefts[slot] + 12, 172); }
-    // Inside the current-colour panel, clear of its caption.
-    std::uint32_t panelPixel() { return clientPixel(254, 93); }
-
-    bool showsPalette(const std::array<std::uint32_t, 10>& colours) {
+    bool showsPalette(const std::array<const char*, 10>& colours) {
         for (int i = 0; i < 10; ++i)
-            if (slotPixel(i) != colours[i]) return false;
+            if (slotPixel(i) != rgbOf(colours[static_cast<std::size_t>(i)])) return false;
         return true;
     }
 
     // Opens a File menu command by its access key.
     void fileMenu(KeySym accessKey) {
-        x_.focus(main_);
+        x_.focus(program_.mainWindow());
         x_.keyTap(XK_f, Alt);
         x_.keyTap(accessKey);
     }
@@ -101,17 +63,16 @@ public:
         return *window;
     }
 
-    ExitStatus closeAndWait() {
-        x_.closeWindow(main_);
-        auto status = child_->waitExit(15s);
-        return status ? *status : ExitStatus{};
-    }
+    ExitStatus closeAndWait() { return program_.close().value_or(ExitStatus{}); }
 
 private:
-    TempDir home_{"tintlifter-home"};
+    static ProgramOptions commandOf(std::vector<std::string> runAs) {
+        if (!runAs.empty()) runAs.push_back(programBinary());
+        return ProgramOptions{std::move(runAs), {}};
+    }
+
     XSession x_;
-    std::unique_ptr<ChildProcess> child_;
-    Window main_ = 0;
+    RunningProgram program_;
 };
 
 TEST(SettingsEndToEnd, FirstStartShowsTheFactoryPaletteAndClosingWritesAll23Keys) {

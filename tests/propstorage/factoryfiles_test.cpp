@@ -13,7 +13,7 @@ TEST_F(StoreTest, CloseHandlerWritesGiveTheFactorySettingsFile)
     writeFile(filePath("tintlifter.cfg"), "stale content");
     ::unlink(filePath("tintlifter.cfg").c_str());
     writeFactorySettings(store, true);
-    EXPECT_EQ(readFile(filePath("tintlifter.cfg")), goldenFile("factory_settings.cfg"));
+    EXPECT_EQ(readFile(filePath("tintlifter.cfg")), golden("factory_settings.cfg"));
     EXPECT_EQ(readFile(filePath("tintlifter.cfg")).size(), 539u);
 }
 
@@ -21,13 +21,13 @@ TEST_F(StoreTest, PaletteExportWritesGiveTheFactoryPaletteFile)
 {
     TXMLPropStorage store = storeOn("colors.tlf");
     writeFactorySettings(store, false);
-    EXPECT_EQ(readFile(filePath("colors.tlf")), goldenFile("factory_palette.tlf"));
+    EXPECT_EQ(readFile(filePath("colors.tlf")), golden("factory_palette.tlf"));
     EXPECT_EQ(readFile(filePath("colors.tlf")).size(), 511u);
 }
 
 TEST_F(StoreTest, CreateHandlerReadsGetTheFactoryValuesBack)
 {
-    writeFile(filePath("tintlifter.cfg"), goldenFile("factory_settings.cfg"));
+    writeFile(filePath("tintlifter.cfg"), golden("factory_settings.cfg"));
     TXMLPropStorage store = storeOn("tintlifter.cfg");
     store.Restore();
     EXPECT_EQ(store.ReadInteger("WinPosX", -1), 200);

@@ -1,39 +1,15 @@
 #include "storefixture.h"
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <ftw.h>
 #include <sys/file.h>
 #include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <algorithm>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include "propstorage/textcodec.h"
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw std::runtime_error("cannot read " + path);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-void writeFile(const std::string& path, std::string_view bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out)
-        throw std::runtime_error("cannot write " + path);
-}
 
 bool fileExists(const std::string& path)
 {
@@ -54,11 +30,6 @@ void ageFile(const std::string& path)
     const struct timespec times[2] = {{946684800, 0}, {946684800, 0}};
     if (::utimensat(AT_FDCWD, path.c_str(), times, 0) != 0)
         throw std::runtime_error("cannot set times of " + path);
-}
-
-std::string goldenFile(const std::string& name)
-{
-    return readFile(std::string(TINTLIFTER_TEST_DATA) + "/propstorage/" + name);
 }
 
 std::string utf16Bytes(std::string_view utf8, bool bigEndian)
@@ -165,49 +136,9 @@ unsigned AccessWatch::events()
     return mask;
 }
 
-ChangeDirectory::ChangeDirectory(const std::string& path)
-{
-    char buffer[4096];
-    if (!::getcwd(buffer, sizeof buffer) || ::chdir(path.c_str()) != 0)
-        throw std::runtime_error("cannot change to " + path);
-    previous_ = buffer;
-}
-
-ChangeDirectory::~ChangeDirectory()
-{
-    (void)::chdir(previous_.c_str());
-}
-
 StoreTest::StoreTest()
 {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/propstorage-XXXXXX";
-    if (!::mkdtemp(pattern.data()))
-        throw std::runtime_error("mkdtemp failed");
-    dir_ = pattern;
-    ::chmod(dir_.c_str(), 0777);  // children that drop root still reach their files
-}
-
-StoreTest::~StoreTest()
-{
-    ::nftw(
-        dir_.c_str(),
-        [](const char* path, const struct stat*, int, struct FTW*) { return ::remove(path); }, 16,
-        FTW_DEPTH | FTW_PHYS);
-}
-
-std::vector<std::string> StoreTest::folderNames(const std::string& below) const
-{
-    std::vector<std::string> names;
-    DIR* folder = ::opendir(below.empty() ? dir_.c_str() : filePath(below).c_str());
-    if (!folder)
-        throw std::runtime_error("cannot list " + below);
-    while (const dirent* entry = ::readdir(folder))
-        if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..")
-            names.emplace_back(entry->d_name);
-    ::closedir(folder);
-    std::sort(names.begin(), names.end());
-    return names;
+    ::chmod(dir_.path().c_str(), 0777);  // children that drop root still reach their files
 }
 
 TXMLPropStorage StoreTest::storeOn(const std::string& name) const

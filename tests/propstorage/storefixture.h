@@ -10,14 +10,18 @@
 #include <vector>
 
 #include "propstorage/xmlpropstorage.h"
+#include "support/files.h"
+#include "support/tempdir.h"
+#include "tests/fixtures/settingsfiles.h"
 
-std::string readFile(const std::string& path);
-void writeFile(const std::string& path, std::string_view bytes);
+using testsupport::ChangeDirectory;
+using testsupport::readFile;
+using testsupport::writeFile;
+
 bool fileExists(const std::string& path);
 struct stat statOf(const std::string& path);
 // Sets the modification time far into the past, so any rewrite shows.
 void ageFile(const std::string& path);
-std::string goldenFile(const std::string& name);
 
 // UTF-8 text as UTF-16 bytes, with a byte order mark.
 std::string utf16Bytes(std::string_view utf8, bool bigEndian);
@@ -56,18 +60,6 @@ private:
     int fd_;
 };
 
-// The current directory for the scope of a test.
-class ChangeDirectory {
-public:
-    explicit ChangeDirectory(const std::string& path);
-    ~ChangeDirectory();
-    ChangeDirectory(const ChangeDirectory&) = delete;
-    ChangeDirectory& operator=(const ChangeDirectory&) = delete;
-
-private:
-    std::string previous_;
-};
-
 // Every operation that loads (restore, reads, writes) fails with an Error of exactly that message.
 template <typename Error>
 void expectEveryLoadFails(TXMLPropStorage& store, const std::string& message)
@@ -92,14 +84,15 @@ void expectEveryLoadFails(TXMLPropStorage& store, const std::string& message)
 class StoreTest : public ::testing::Test {
 protected:
     StoreTest();
-    ~StoreTest() override;
-    std::string filePath(const std::string& name) const { return dir_ + "/" + name; }
-    const std::string& scratchDir() const { return dir_; }
+    std::string filePath(const std::string& name) const { return dir_.file(name); }
+    const std::string& scratchDir() const { return dir_.path(); }
     // The names in the scratch folder (or a folder below it), sorted.
-    std::vector<std::string> folderNames(const std::string& below = "") const;
+    std::vector<std::string> folderNames(const std::string& below = "") const {
+        return testsupport::folderNames(below.empty() ? scratchDir() : filePath(below));
+    }
     // A store on an absolute name in the scratch folder.
     TXMLPropStorage storeOn(const std::string& name) const;
 
 private:
-    std::string dir_;
+    testsupport::TempDir dir_{"propstorage"};
 };

@@ -1,16 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -18,7 +12,9 @@
 
 #include <zlib.h>
 
-extern char** environ;
+#include "support/childprocess.h"
+#include "support/files.h"
+#include "support/tempdir.h"
 
 namespace {
 
@@ -26,14 +22,6 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
 const fs::path kResources = TINTLIFTER_RESOURCES_DIR;
-
-Bytes readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw std::runtime_error("cannot open " + path.string());
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
 
 std::uint32_t le16(const Bytes& b, std::size_t at) { return b.at(at) | (b.at(at + 1) << 8); }
 std::uint32_t le32(const Bytes& b, std::size_t at) { return le16(b, at) | (le16(b, at + 2) << 16); }
@@ -53,7 +41,7 @@ constexpr std::size_t kMaskAt = 62 + 4096;
 
 class PickerCursor : public ::testing::Test {
 protected:
-    void SetUp() override { file = readFile(kResources / "picker.cur"); }
+    void SetUp() override { file = testsupport::readBytes(kResources / "picker.cur"); }
 
     // x, y counted from the top-left; the file stores the bottom row first.
     Pixel at(int x, int y) const
@@ -237,7 +225,7 @@ TEST(PicturePngs, AreRgbaEightBitsPerChannelOfTheirSize)
     for (const PictureCase& c : kPictures) {
         SCOPED_TRACE(c.file);
         Png png;
-        ASSERT_NO_THROW(png = readPng(readFile(kResources / c.file)));
+        ASSERT_NO_THROW(png = readPng(testsupport::readBytes(kResources / c.file)));
         EXPECT_EQ(png.width, c.width);
         EXPECT_EQ(png.height, c.height);
         EXPECT_EQ(png.depth, 8);
@@ -252,7 +240,7 @@ TEST(PicturePngs, HaveOpaqueShapesOnATransparentGround)
 {
     for (const PictureCase& c : kPictures) {
         SCOPED_TRACE(c.file);
-        Png png = readPng(readFile(kResources / c.file));
+        Png png = readPng(testsupport::readBytes(kResources / c.file));
         auto count = [&](auto pred) { return std::count_if(png.pixels.begin(), png.pixels.end(), pred); };
         EXPECT_GT(count([](const auto& p) { return p[3] == 255; }), 0);
         EXPECT_GT(count([](const auto& p) { return p[3] == 0; }), 0);
@@ -263,7 +251,7 @@ TEST(PicturePngs, HaveOpaqueShapesOnATransparentGround)
 
 TEST(PicturePngs, BadgeHasRoundedCornersAndAFilledFace)
 {
-    Png png = readPng(readFile(kResources / "badge.png"));
+    Png png = readPng(testsupport::readBytes(kResources / "badge.png"));
     auto alpha = [&](std::uint32_t x, std::uint32_t y) { return png.pixels.at(y * png.width + x)[3]; };
     for (auto [x, y] : {std::pair{0u, 0u}, {87u, 0u}, {0u, 30u}, {87u, 30u}})
         EXPECT_LT(alpha(x, y), 255) << x << ", " << y;
@@ -276,18 +264,14 @@ TEST(PicturePngs, BadgeHasRoundedCornersAndAFilledFace)
 
 TEST(DrawPictures, RedrawsTheCommittedFilesByteForByte)
 {
-    std::string pattern = (fs::temp_directory_path() / "drawpictures-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    const fs::path out = pattern;
-
-    std::string exe = DRAWPICTURES_EXE;
-    std::string dir = out.string();
-    char* argv[] = {exe.data(), dir.data(), nullptr};
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv, environ), 0);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const testsupport::TempDir scratch("drawpictures");
+    const fs::path out = scratch.path();
+    testsupport::ChildOptions options;
+    options.argv = {DRAWPICTURES_EXE, scratch.path()};
+    testsupport::ChildProcess drawing(options);
+    const auto status = drawing.waitExit(std::chrono::seconds(60));
+    ASSERT_TRUE(status.has_value()) << "still drawing after a minute";
+    ASSERT_EQ(*status, (testsupport::ExitStatus{0, 0}));
 
     std::set<std::string> written;
     for (const auto& entry : fs::directory_iterator(out))
@@ -298,9 +282,8 @@ TEST(DrawPictures, RedrawsTheCommittedFilesByteForByte)
     EXPECT_EQ(written, expected);
 
     for (const std::string& name : written)
-        EXPECT_EQ(readFile(out / name), readFile(kResources / name))
+        EXPECT_EQ(testsupport::readBytes(out / name), testsupport::readBytes(kResources / name))
             << name << " differs from the generator's output; run: cmake --build <build dir> --target redraw-pictures";
-    fs::remove_all(out);
 }
 
 } // namespace

@@ -312,8 +312,8 @@ TEST_F(XSessionTest, PaintedColoursAreReadBackFromTheScreen) {
     EXPECT_EQ(img.at(10, 10), 0x12AB34u);
     EXPECT_THROW(session->grab(ts::Rect{1000, 700, 30, 100}), std::out_of_range);
 
-    const fs::path dir = fs::temp_directory_path() / ("testsupport-img-" + std::to_string(getpid()));
-    fs::create_directories(dir);
+    const ts::TempDir scratch("testsupport-img");
+    const fs::path dir = scratch.path();
     ASSERT_TRUE(img.savePpm((dir / "a.ppm").string()));
     std::string ppm = ts::readFile((dir / "a.ppm").string());
     const std::string header = "P6\n60 50\n255\n";
@@ -324,7 +324,6 @@ TEST_F(XSessionTest, PaintedColoursAreReadBackFromTheScreen) {
     ASSERT_TRUE(img.savePng((dir / "a.png").string()));
     std::string png = ts::readFile((dir / "a.png").string());
     EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1A\n", 8));
-    fs::remove_all(dir);
 }
 
 TEST_F(XSessionTest, XTestInputReachesTheWindowUnderThePointer) {
@@ -444,13 +443,6 @@ TEST(WaitUntil, ReturnsAsSoonAsTheConditionHoldsAndFalseAtTheDeadline) {
 
 class ChildProcessTest : public testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("testsupport-child-" + std::to_string(getpid()) + "-" +
-               testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
     ts::ChildOptions helper(std::vector<std::string> args) {
         ts::ChildOptions o;
         o.argv = {TESTSUPPORT_CHILD};
@@ -461,7 +453,8 @@ protected:
     }
     std::string out() { return ts::readFile((dir / "out").string()); }
     std::string err() { return ts::readFile((dir / "err").string()); }
-    fs::path dir;
+    ts::TempDir scratch{"testsupport-child"};
+    fs::path dir = scratch.path();
 };
 
 TEST_F(ChildProcessTest, ExitCodesSignalsAndOutputs) {

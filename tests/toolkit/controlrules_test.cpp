@@ -14,21 +14,8 @@ protected:
     void SetUp() override {
         MainWindowTest::SetUp();
         showMainWindow();
-        session = std::make_unique<ts::XSession>(ts::guiServer()->display());
-        session->focus(xWindowOf(FrmMain->Widget()));
-        ASSERT_TRUE(ts::pumpUntil([] { return gtk_window_has_toplevel_focus(FrmMain->WindowWidget()) != 0; }, 5s));
+        focusMainWindow();
     }
-    void focusOn(TWinControl* control) {
-        control->SetFocus();
-        ASSERT_TRUE(ts::pumpUntil([&] { return control->Focused(); }, 5s));
-    }
-    // Screen point at (x, y) of the control.
-    TPoint at(TControl* control, int x, int y) { return control->ClientToScreen(TPoint{x, y}); }
-    void clickAt(TPoint p, unsigned button = 1) {
-        session->moveTo(p.X, p.Y);
-        session->click(button);
-    }
-    std::unique_ptr<ts::XSession> session;
 };
 
 // Counts OnChange calls and records what Value/Position said inside each.

@@ -4,14 +4,13 @@
 #include "toolkit/screen_x11.h"
 
 #include "tests/fixtures/guitest.h"
+#include "support/files.h"
 #include "support/xsession.h"
 #include "toolkit/screen.h"
 
 #include <array>
 #include <cctype>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <vector>
 
 namespace {
@@ -146,13 +145,8 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
-Bytes readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 TEST(ReadCursorFile, ReadsThePickerCursor) {
-    const Bytes file = readFile(TINTLIFTER_RESOURCES_DIR "/picker.cur");
+    const Bytes file = testsupport::readBytes(TINTLIFTER_RESOURCES_DIR "/picker.cur");
     ASSERT_EQ(file.size(), 4286u);
     const TCursorImage image = ReadCursorFile(file.data(), file.size());
     EXPECT_EQ(image.Width, 32);
@@ -220,7 +214,7 @@ TEST_F(CursorOnScreenTest, ShowsTheColourPictureWithItsHotSpot) {
 }
 
 TEST_F(CursorOnScreenTest, ThePickerCursorLoadsWithHotSpotAtItsTip) {
-    const Bytes file = readFile(TINTLIFTER_RESOURCES_DIR "/picker.cur");
+    const Bytes file = testsupport::readBytes(TINTLIFTER_RESOURCES_DIR "/picker.cur");
     Screen->SetCursor(1, LoadCursorFromBytes(file.data(), file.size()));
     const auto shown = cursorOver(Screen->Cursors(1));
     ASSERT_TRUE(shown);

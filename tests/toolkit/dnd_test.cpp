@@ -9,6 +9,7 @@
 
 #include <gtk/gtk.h>
 
+#include "tests/fixtures/application.h"
 #include "tests/fixtures/guitest.h"
 #include "support/xsession.h"
 #include "toolkit/dnd.h"
@@ -25,11 +26,7 @@ namespace {
 class DragToolkitTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        delete Application;
-        Application = new TApplication();
-        ResetSeams();
-        RegisterFrmMainUnit();  // the application's icon
-        Application->Initialize();
+        freshApplication();  // the main window's unit gives the application its icon
         form = new TForm(nullptr);
         form->SetBounds(100, 100, 300, 200);
         source = shape("Source", 10, 10, 40, 40, dmAutomatic);
@@ -61,8 +58,7 @@ protected:
     void TearDown() override {
         session.reset();
         delete form;
-        delete Application;
-        Application = new TApplication();
+        releaseApplication();
     }
     TShape* shape(const std::string& n, int l, int t, int w, int h, TDragMode mode) {
         auto* s = new TShape(form);

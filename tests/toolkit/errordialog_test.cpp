@@ -39,11 +39,7 @@ protected:
         TTestForm::CloseError.clear();
         registerTestForm(kTestFormText);
     }
-    void TearDown() override {
-        delete Application;
-        Application = new TApplication();
-        ResetSeams();
-    }
+    void TearDown() override { releaseApplication(); }
     struct FakeTimer {
         unsigned ms;
         std::function<void()> tick;

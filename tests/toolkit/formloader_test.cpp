@@ -13,11 +13,7 @@ protected:
         TTestForm::CreateError.clear();
         TTestForm::CloseError.clear();
     }
-    void TearDown() override {
-        delete Application;
-        Application = new TApplication();
-        ResetSeams();
-    }
+    void TearDown() override { releaseApplication(); }
     // The message of the EComponentError that building a TTestForm from `text` raises.
     std::string failureOf(const std::string& text) {
         description = text;

@@ -1,5 +1,5 @@
 // The real input box: what it shows, and what it returns for each way out.
-#include "../ufrmmain/palettefixture.h"
+#include "tests/fixtures/mainwindow.h"
 
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
@@ -95,7 +95,8 @@ std::string runBox(ts::XSession& session, const std::string& defaultText, Seen& 
     return result;
 }
 
-class InputBoxTest : public PaletteTest {};
+// The main window stands behind the box, as when a slot is renamed.
+using InputBoxTest = ShownMainWindowTest;
 
 }  // namespace
 

@@ -6,9 +6,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
-#include <thread>
+
+#include "support/files.h"
+#include "support/tempdir.h"
+#include "support/wait.h"
 
 namespace fs = std::filesystem;
 
@@ -19,16 +21,10 @@ class FakeBrowser : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir = fs::temp_directory_path() / ("openurl-" + std::to_string(::getpid()));
         fs::create_directories(dir / "bin");
-        record = dir / "args";
         oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
     }
-    void TearDown() override
-    {
-        ::setenv("PATH", oldPath.c_str(), 1);
-        fs::remove_all(dir);
-    }
+    void TearDown() override { ::setenv("PATH", oldPath.c_str(), 1); }
     void installBrowser(const std::string& command)
     {
         const fs::path script = dir / "bin" / command;
@@ -39,16 +35,13 @@ protected:
     }
     std::string recorded()
     {
-        for (int i = 0; i < 200 && !fs::exists(record); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        std::ifstream in(record);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
+        testsupport::waitUntil([&] { return fs::exists(record); }, std::chrono::seconds(2));
+        return testsupport::readFile(record);
     }
 
-    fs::path dir;
-    fs::path record;
+    testsupport::TempDir scratch{"openurl"};
+    fs::path dir = scratch.path();
+    fs::path record = dir / "args";
     std::string oldPath;
 };
 

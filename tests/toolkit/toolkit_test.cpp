@@ -24,11 +24,7 @@ protected:
         timer = new TTimer(dialog);
         timer->SetInterval(20);
     }
-    void TearDown() override {
-        delete Application;
-        Application = new TApplication();
-        ResetSeams();
-    }
+    void TearDown() override { releaseApplication(); }
     TForm* mainForm = nullptr;
     TForm* dialog = nullptr;
     TTimer* timer = nullptr;

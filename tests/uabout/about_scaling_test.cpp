@@ -75,9 +75,7 @@ TEST_F(AboutScaling, ShowsCentredOverTheMainWindowAtItsScaledSizeWithTheBadgeFil
     const Expected* expected = expectedHere();
     ASSERT_NE(expected, nullptr);
     using namespace std::chrono_literals;
-    FrmMain->Show();
-    ASSERT_TRUE(ts::pumpUntil([] { return gtk_widget_get_mapped(FrmMain->Widget()) != 0; }, 5s));
-    ts::XSession session(ts::guiServer()->display());
+    showMainWindow();
     ts::Rect shown;
     ts::Image badge;
     const TRect dest = FrmAbout->Image1->DestRect();
@@ -97,9 +95,9 @@ TEST_F(AboutScaling, ShowsCentredOverTheMainWindowAtItsScaledSizeWithTheBadgeFil
         const TPoint origin{0, 0};
         ts::pumpUntil(
             [&] {
-                shown = session.geometry(w);
+                shown = session->geometry(w);
                 const TPoint at = FrmAbout->Image1->ClientToScreen(origin);
-                badge = session.grab(ts::Rect{at.X, at.Y, FrmAbout->Image1->Width(), FrmAbout->Image1->Height()});
+                badge = session->grab(ts::Rect{at.X, at.Y, FrmAbout->Image1->Width(), FrmAbout->Image1->Height()});
                 drawnExtent(across, down);
                 return across == dest.Right && down == dest.Bottom;
             },
@@ -109,7 +107,7 @@ TEST_F(AboutScaling, ShowsCentredOverTheMainWindowAtItsScaledSizeWithTheBadgeFil
     };
     FrmMain->MnuAbout->Click();
     // Down, the formula over the real heights: the main window's with its menu bar as high as it is.
-    const int mainHeight = session.geometry(GDK_WINDOW_XID(gtk_widget_get_window(FrmMain->Widget()))).height;
+    const int mainHeight = session->geometry(GDK_WINDOW_XID(gtk_widget_get_window(FrmMain->Widget()))).height;
     EXPECT_EQ(mainHeight, FrmMain->ActualHeight());
     EXPECT_EQ(shown, (ts::Rect{FrmMain->Left() + expected->centreX,
                                FrmMain->Top() + (mainHeight - expected->window[3]) / 2, expected->window[2],

@@ -30,18 +30,6 @@ Window xWindowOf(TForm* form) {
 
 class About : public Program {
 protected:
-    void SetUp() override {
-        Program::SetUp();
-        session = std::make_unique<ts::XSession>(ts::guiServer()->display());
-    }
-    void TearDown() override {
-        session.reset();
-        Program::TearDown();
-    }
-    void showMain() {
-        FrmMain->Show();
-        ASSERT_TRUE(ts::pumpUntil([] { return gtk_widget_get_mapped(FrmMain->Widget()) != 0; }, 5s));
-    }
     // The About window shown without a modal run, for driving it with real input from here.
     void showAbout() {
         FrmAbout->Show();
@@ -64,7 +52,6 @@ protected:
         if (event->type == GDK_BUTTON_RELEASE) ++static_cast<About*>(self)->releases;
     }
     int releases = 0;
-    std::unique_ptr<ts::XSession> session;
 };
 
 TEST_F(About, IsBuiltHiddenWithItsDesignedWindowAndControls) {
@@ -195,7 +182,7 @@ struct CloseBoxWhenShown {
 };
 
 TEST_F(About, ShowsModallyCentredOverTheMovedMainWindowAsOftenAsAsked) {
-    showMain();
+    showMainWindow();
     struct Place {
         int x, y;
     };

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "clipboardreader.h"
+#include "tests/fixtures/design.h"
 #include "toolkit/dnd.h"
 #include "toolkit/stdctrls.h"
 
@@ -16,10 +17,7 @@ protected:
     void SetUp() override {
         PaletteTest::SetUp();
         // The factory palette's labels, so the drops have names to keep.
-        const char* labels[] = {"#00FF00 Green", "#FFFF00 Yellow", "#FF6600 Orange", "#FF0000 Red",
-                                "#800080 Purple", "#0000FF Blue", "#00FFFF Cyan", "#800000 Dark Red",
-                                "#FFFFFF White", "#000000 Black"};
-        for (std::size_t i = 0; i < 10; ++i) slots()[i]->SetHint(labels[i]);
+        for (std::size_t i = 0; i < 10; ++i) slots()[i]->SetHint(kFactoryLabels[i]);
         FrmMain->Color3->Brush().SetColor(0x0066FF);
     }
 

@@ -1,28 +1,14 @@
 #pragma once
 // The real main window on this process's Xvfb, with its current-colour handlers counted as they run.
 
-#include <gtest/gtest.h>
-
-#include <chrono>
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
-#include <gdk/gdkx.h>
-#include <gtk/gtk.h>
-
-#include "tests/fixtures/guitest.h"
-#include "support/tempdir.h"
-#include "tests/fixtures/application.h"
-#include "support/xsession.h"
+#include "tests/fixtures/mainwindow.h"
 #include "toolkit/forms.h"
 #include "toolkit/seams.h"
 #include "ufrmmain/frmmain.h"
-
-using namespace std::chrono_literals;
 
 // What the mirrors of the current colour show.
 struct Mirrors {
@@ -52,40 +38,16 @@ inline Mirrors mirrorsOf(TColor c) {
     return {c, InvertColor(c), r, g, b, r, g, b, TColorToDec(c), TColorToWeb(c)};
 }
 
-class EditorsTest : public ::testing::Test {
+class EditorsTest : public MainWindowFixture {
 protected:
+    // No settings file: the window starts black.
     void SetUp() override {
-        // No settings file: the window starts black, and its close handler writes into the scratch folder.
-        scratch_ = std::make_unique<testsupport::TempDir>("editors");
-        char* cwd = getcwd(nullptr, 0);
-        previousDir_ = cwd;
-        free(cwd);
-        ASSERT_EQ(chdir(scratch_->path().c_str()), 0);
-        freshApplication();
-        Application->CreateForm(FrmMain);
-        runs.clear();
-        shown.clear();
-        countHandlers();
-        FrmMain->Show();
-        ASSERT_TRUE(testsupport::pumpUntil([] { return gtk_widget_get_mapped(FrmMain->Widget()) != 0; }, 5s));
-        testsupport::pumpEvents();
-        session = std::make_unique<testsupport::XSession>(testsupport::guiServer()->display());
-        session->focus(GDK_WINDOW_XID(gtk_widget_get_window(FrmMain->Widget())));
-        ASSERT_TRUE(testsupport::pumpUntil(
-            [] { return gtk_window_has_toplevel_focus(FrmMain->WindowWidget()) != 0; }, 5s));
-    }
-    void TearDown() override {
-        session.reset();
-        releaseApplication();
-        (void)chdir(previousDir_.c_str());
-        scratch_.reset();
+        MainWindowFixture::SetUp();
+        startWindow();
     }
 
     // A new window, as after start-up, within one test.
-    void freshWindow() {
-        TearDown();
-        SetUp();
-    }
+    void freshWindow() { startWindow(); }
 
     // How often each bound handler has run since the last clear, and the panel's colour after each run.
     std::map<std::string, int> runs;
@@ -101,15 +63,6 @@ protected:
         return n;
     }
 
-    void focusOn(TWinControl* control) {
-        control->SetFocus();
-        ASSERT_TRUE(testsupport::pumpUntil([&] { return control->Focused(); }, 5s));
-    }
-    TPoint at(TControl* control, int x, int y) { return control->ClientToScreen(TPoint{x, y}); }
-    void clickAt(TPoint p) {
-        session->moveTo(p.X, p.Y);
-        session->click(1);
-    }
     // Events sent through XTest have arrived and been handled once the server has answered a round
     // trip on GDK's own connection after ours.
     void settle() {
@@ -118,11 +71,15 @@ protected:
         testsupport::pumpEvents();
     }
 
-    std::unique_ptr<testsupport::XSession> session;
-
 private:
-    std::unique_ptr<testsupport::TempDir> scratch_;
-    std::string previousDir_;
+    void startWindow() {
+        startMainWindow();
+        runs.clear();
+        shown.clear();
+        countHandlers();
+        showMainWindow();
+        focusMainWindow();
+    }
 
     template <class Control>
     void count(Control* control, TNotifyEvent Control::*event, const std::string& name) {

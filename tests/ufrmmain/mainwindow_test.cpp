@@ -185,8 +185,7 @@ TEST_F(MainWindowTest, WindowIsRealizedHiddenAtCreationAndShownAtItsDesignedPlac
     EXPECT_TRUE(gtk_widget_get_realized(FrmMain->Widget()));
     EXPECT_FALSE(gtk_widget_get_visible(FrmMain->Widget()));
     showMainWindow();
-    ts::XSession session(ts::guiServer()->display());
-    ts::Rect area = session.geometry(xWindowOf(FrmMain->Widget()));
+    ts::Rect area = session->geometry(xWindowOf(FrmMain->Widget()));
     EXPECT_EQ((std::array{area.x, area.y}), (std::array{484, 366}));
     EXPECT_EQ((std::array{FrmMain->Left(), FrmMain->Top()}), (std::array{484, 366}));
 }
@@ -204,14 +203,13 @@ TEST_F(MainWindowTest, SniffHasTheFocusWhenFirstShownAndTabFollowsTheTabOrder) {
     EXPECT_EQ(FrmMain->ActiveControl(), FrmMain->BtnPick);
     EXPECT_EQ(gtk_window_get_focus(FrmMain->WindowWidget()), FrmMain->BtnPick->Widget());
 
-    ts::XSession session(ts::guiServer()->display());
-    session.focus(xWindowOf(FrmMain->Widget()));
+    session->focus(xWindowOf(FrmMain->Widget()));
     ASSERT_TRUE(ts::pumpUntil([] { return FrmMain->BtnPick->Focused(); }, 5s));
     // Tab order from BtnPick (2) on; the panel is no tab stop and Memo1 is hidden.
     TWinControl* next[] = {FrmMain->SpinGreen, FrmMain->TrackGreen, FrmMain->BtnChooseColor, FrmMain->SpinBlue,
                            FrmMain->TrackBlue, FrmMain->TxtDec,     FrmMain->TxtWeb};
     for (TWinControl* expected : next) {
-        session.keyTap(XK_Tab);
+        session->keyTap(XK_Tab);
         EXPECT_TRUE(ts::pumpUntil([&] { return expected->Focused(); }, 5s)) << expected->Name();
     }
     EXPECT_EQ(FrmMain->PanelColor->TabOrder(), 7);
@@ -233,13 +231,12 @@ TEST_F(MainWindowTest, TipsLineIsABoldPaleYellowStripAcrossTheWindow) {
     PangoFontDescription* font = gtk_widget_get_style(text)->font_desc;
     EXPECT_EQ(pango_font_description_get_weight(font), PANGO_WEIGHT_BOLD);
 
-    ts::XSession session(ts::guiServer()->display());
     gint x = 0, y = 0;
     gdk_window_get_origin(FrmMain->ClientWindow(), &x, &y);
-    ASSERT_TRUE(ts::pumpUntil([&] { return session.pixel(x + 2, y + 194) == 0xFFFF80; }, 5s));
-    EXPECT_EQ(session.pixel(x + 352, y + 209), 0xFFFF80u);
-    EXPECT_EQ(session.pixel(x + 260, y + 100), 0x000000u);  // inside PanelColor
-    EXPECT_EQ(session.pixel(x + 20, y + 172), 0x00FF00u);   // inside Color1
+    ASSERT_TRUE(ts::pumpUntil([&] { return session->pixel(x + 2, y + 194) == 0xFFFF80; }, 5s));
+    EXPECT_EQ(session->pixel(x + 352, y + 209), 0xFFFF80u);
+    EXPECT_EQ(session->pixel(x + 260, y + 100), 0x000000u);  // inside PanelColor
+    EXPECT_EQ(session->pixel(x + 20, y + 172), 0x00FF00u);   // inside Color1
 }
 
 TEST_F(MainWindowTest, MemoIsHiddenAndHoldsTheEightTips) {

@@ -61,24 +61,21 @@ void choose(TMenuItem* item) {
 class Closing : public Program, public ::testing::WithParamInterface<CloseWay> {};
 
 TEST_P(Closing, RunsTheCloseHandlerWhichWritesTheSettingsOrKeepsTheWindowOpenOnFailure) {
-    ts::XSession session(ts::guiServer()->display());
-    std::vector<std::string> errors;
-    Seams().ErrorDialog = [&](const std::string&, const std::string& text) {
+    Seams().ErrorDialog = [this](const std::string&, const std::string& text) {
         errors.push_back(text);
         return true;
     };
-    FrmMain->Show();
-    ASSERT_TRUE(ts::pumpUntil([] { return gtk_widget_get_mapped(FrmMain->Widget()) != 0; }, 5s));
+    showMainWindow();
     {
         TinyFiles tiny;
-        GetParam().close(session);
+        GetParam().close(*session);
         ASSERT_TRUE(ts::pumpUntil([&] { return !errors.empty(); }, 5s)) << "the close handler did not run";
     }
     EXPECT_NE(errors[0].find("tintlifter.cfg"), std::string::npos) << errors[0];
     EXPECT_TRUE(FrmMain->Visible()) << "the window stays open";
     EXPECT_FALSE(Application->Terminated());
 
-    GetParam().close(session);
+    GetParam().close(*session);
     ASSERT_TRUE(ts::pumpUntil([] { return Application->Terminated(); }, 5s));
     EXPECT_EQ(errors.size(), 1u);
     EXPECT_EQ(ts::readFile("tintlifter.cfg"), ts::readFile(std::string(TINTLIFTER_TEST_DATA) + "/propstorage/factory_settings.cfg"));

@@ -67,9 +67,7 @@ TEST_F(PaletteFilesTest, ExportReplacesAWholeFileWithoutAsking) {
         exportTo(out + c.answer);
         EXPECT_TRUE(errors.empty());
         EXPECT_EQ(testsupport::readFile(out + c.written), golden("factory_palette.tlf"));
-        std::set<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(out)) names.insert(entry.path().filename());
-        EXPECT_EQ(names, std::set<std::string>{c.written});
+        EXPECT_EQ(testsupport::folderNames(out), std::vector<std::string>{c.written});
     }
 }
 

@@ -1,47 +1,20 @@
 #pragma once
 // The real main window on this process's Xvfb, shown, with real pointer input through XTest.
 
-#include <gtest/gtest.h>
-
-#include <chrono>
-#include <memory>
+#include <array>
 #include <string>
-#include <unistd.h>
 
-#include <gdk/gdkx.h>
-#include <gtk/gtk.h>
-
-#include "tests/fixtures/application.h"
-#include "tests/fixtures/guitest.h"
-#include "support/tempdir.h"
-#include "support/xsession.h"
+#include "tests/fixtures/mainwindow.h"
 #include "toolkit/forms.h"
 #include "toolkit/seams.h"
 #include "ufrmmain/frmmain.h"
 
-using namespace std::chrono_literals;
-
-class PaletteTest : public ::testing::Test {
+// The factory palette.
+class PaletteTest : public ShownMainWindowTest {
 protected:
-    void SetUp() override {
-        // The window reads its settings from the working directory: an empty one gives the defaults.
-        ASSERT_EQ(chdir(scratch.path().c_str()), 0);
-        freshApplication();
-        Seams().ErrorDialog = [this](const std::string&, const std::string& text) {
-            errors.push_back(text);
-            return true;
-        };
-        Application->CreateForm(FrmMain);
-        FrmMain->Show();
-        ASSERT_TRUE(testsupport::pumpUntil([] { return gtk_widget_get_mapped(FrmMain->Widget()) != 0; }, 5s));
-        testsupport::pumpEvents();
-        session = std::make_unique<testsupport::XSession>(testsupport::guiServer()->display());
-    }
     void TearDown() override {
         if (FrmMain && FrmMain->MnuColors) FrmMain->MnuColors->Close();
-        session.reset();
-        releaseApplication();
-        EXPECT_TRUE(errors.empty()) << errors.front();
+        ShownMainWindowTest::TearDown();
     }
 
     // The middle of a control on the screen.
@@ -88,8 +61,4 @@ protected:
         }
         return found;
     }
-
-    testsupport::TempDir scratch{"palette"};
-    std::unique_ptr<testsupport::XSession> session;
-    std::vector<std::string> errors;
 };

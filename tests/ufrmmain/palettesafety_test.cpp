@@ -140,7 +140,7 @@ TEST_F(PaletteFilesTest, AnExportThatFailsLeavesTheOldPaletteByteForByte) {
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_EQ(firstLine(errors[0]).substr(0, c.message.size()), c.message);
         EXPECT_EQ(testsupport::readFile(palette), kOldPalette);
-        EXPECT_EQ(folderNames(), std::set<std::string>{"old.tlf"});
+        EXPECT_EQ(folderNames(), std::vector<std::string>{"old.tlf"});
     }
 }
 

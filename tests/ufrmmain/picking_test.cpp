@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/fixtures/application.h"
 #include "tests/fixtures/guitest.h"
+#include "tests/fixtures/mainwindow.h"
 #include "support/xsession.h"
 #include "toolkit/forms.h"
 #include "toolkit/screen.h"
@@ -74,35 +74,35 @@ struct PickScript {
     std::chrono::steady_clock::time_point lastPaint;
 };
 
-class PickingTest : public ::testing::Test {
+class PickingTest : public MainWindowFixture {
 protected:
     void SetUp() override {
-        freshApplication();
-        // the dialog's first line is the error's message (with a full stop)
-        Seams().ErrorDialog = [this](const std::string&, const std::string& text) {
-            errors.push_back(text.substr(0, text.find('\n')));
-            return true;
-        };
-        Application->CreateForm(FrmMain);
-        FrmMain->Show();
-        ASSERT_TRUE(ts::pumpUntil([] { return gtk_widget_get_mapped(FrmMain->Widget()) != 0; }, 5s));
-        session.moveTo(5, 5);
-        session.setRootBackground(kBackdrop);
-        painted.emplace(session);
+        MainWindowFixture::SetUp();
+        startMainWindow();
+        showMainWindow();
+        session->moveTo(5, 5);
+        session->setRootBackground(kBackdrop);
+        painted.emplace(*session);
         settle();
     }
     void TearDown() override {
         painted.reset();
-        releaseApplication();
+        MainWindowFixture::TearDown();
+    }
+    // The messages of the error dialogs shown so far (each with its full stop).
+    std::vector<std::string> messages() const {
+        std::vector<std::string> firstLines;
+        for (const std::string& text : errors) firstLines.push_back(firstLine(text));
+        return firstLines;
     }
 
     // Lets the main window finish drawing so the screen holds still.
     void settle() {
-        ts::Image last = session.grabScreen();
+        ts::Image last = session->grabScreen();
         for (int i = 0; i < 50; ++i) {
             ts::pumpEvents();
             g_usleep(10000);
-            ts::Image now = session.grabScreen();
+            ts::Image now = session->grabScreen();
             if (now.pixels == last.pixels) return;
             last = std::move(now);
         }
@@ -155,7 +155,7 @@ protected:
     }
     std::function<bool()> moveTo(int x, int y) {
         return [this, x, y] {
-            session.moveTo(x, y);
+            session->moveTo(x, y);
             return true;
         };
     }
@@ -168,8 +168,8 @@ protected:
     }
     std::function<bool()> release(unsigned button) {
         return [this, button] {
-            session.buttonPress(button);
-            session.buttonRelease(button);
+            session->buttonPress(button);
+            session->buttonRelease(button);
             return true;
         };
     }
@@ -182,9 +182,7 @@ protected:
 
     TColor panelColour() const { return FrmMain->PanelColor->Color(); }
 
-    ts::XSession session{ts::guiServer()->display()};
     std::optional<PaintedWindow> painted;
-    std::vector<std::string> errors;
 };
 
 struct Slot {
@@ -245,12 +243,12 @@ INSTANTIATE_TEST_SUITE_P(Buttons, PickingButtonTest, ::testing::Values(1u, 2u, 3
                          });
 
 TEST_F(PickingTest, AReleaseWithoutAMoveTakesThePixelUnderThePointerAtTheStart) {
-    session.moveTo(kPaintedX + 150, kPaintedY + 150);
+    session->moveTo(kPaintedX + 150, kPaintedY + 150);
     settle();
-    const ts::Image before = session.grabScreen();
+    const ts::Image before = session->grabScreen();
     PickScript script;
     script.steps = {shown(script),
-                    check([&] { EXPECT_TRUE(session.grabScreen().pixels == before.pixels) << "a preview before any move"; }),
+                    check([&] { EXPECT_TRUE(session->grabScreen().pixels == before.pixels) << "a preview before any move"; }),
                     release(1)};
     pick(script);
     expectCurrentColour(kQuadrants[3]);
@@ -266,7 +264,7 @@ TEST_F(PickingTest, TheCaptureIsPaintedOnceWhenThePickerOpens) {
 TEST_F(PickingTest, EscapeDoesNotEndThePick) {
     PickScript script;
     script.steps = {shown(script),
-                    check([this] { session.keyTap(XK_Escape); }),
+                    check([this] { session->keyTap(XK_Escape); }),
                     moveTo(kPaintedX + 150, kPaintedY + 40), moved(kPaintedX + 150, kPaintedY + 40),
                     check([] { EXPECT_NE(FrmMain->PickForm, nullptr); }),
                     release(1)};
@@ -280,12 +278,12 @@ TEST_F(PickingTest, ThePickerCoversMonitorZeroWithThePickerCursor) {
     script.steps = {shown(script),
                     moveTo(400, 300), moved(400, 300),
                     [&] {
-                        cursor = session.cursorImage();
+                        cursor = session->cursorImage();
                         return cursor && cursor->width == 32;
                     },
                     check([this] {
                         TForm* form = FrmMain->PickForm;
-                        EXPECT_EQ(session.geometry(GDK_WINDOW_XID(gtk_widget_get_window(form->Widget()))),
+                        EXPECT_EQ(session->geometry(GDK_WINDOW_XID(gtk_widget_get_window(form->Widget()))),
                                   (ts::Rect{0, 0, Screen->Width(), Screen->Height()}));
                         EXPECT_EQ(form->BorderStyle(), bsNone);
                         EXPECT_EQ(form->FormStyle(), fsStayOnTop);
@@ -316,7 +314,7 @@ const PreviewCase kPreviews[] = {
 };
 
 TEST_F(PickingTest, EachMoveRedrawsTheCaptureWithTheDottedFrameAndTheSquare) {
-    const ts::Image capture = session.grabScreen();
+    const ts::Image capture = session->grabScreen();
     std::vector<PreviewCase> rows;
     for (const PreviewCase& c : kPreviews)
         if (c.width == Screen->Width()) rows.push_back(c);
@@ -329,7 +327,7 @@ TEST_F(PickingTest, EachMoveRedrawsTheCaptureWithTheDottedFrameAndTheSquare) {
         script.steps.push_back(moved(c.x, c.y));
         script.steps.push_back(check([&, c] {
             SCOPED_TRACE("pointer " + std::to_string(c.x) + ", " + std::to_string(c.y));
-            const ts::Image shot = session.grabScreen();
+            const ts::Image shot = session->grabScreen();
             const std::uint32_t under = capture.at(c.x, c.y);
             std::size_t dots = 0, square = 0, wrong = 0;
             for (int y = 0; y < shot.height; ++y)
@@ -376,18 +374,18 @@ TEST_F(PickingTest, AfterEveryRunOfMovesTheScreenIsWhatAWholeRedrawShowsAlsoAfte
     PickScript script;
     ts::Image capture;
     script.steps.push_back(shown(script));
-    script.steps.push_back(check([&] { capture = session.grabScreen(); }));
+    script.steps.push_back(check([&] { capture = session->grabScreen(); }));
     // The screen after the moves, beside the same position drawn over the whole capture afresh.
     auto compareWithWholeRedraw = [&](const char* when) {
         script.steps.push_back(check([this, when] {
             SCOPED_TRACE(when);
-            const ts::Image shownNow = session.grabScreen();
+            const ts::Image shownNow = session->grabScreen();
             Application->Dispatch([] {
                 FrmMain->PickForm->Canvas().Draw(0, 0, *FrmMain->ScreenBitmap);
                 FrmMain->ImgPickMouseMove(FrmMain->PickImage, {}, FrmMain->PickX, FrmMain->PickY);
             });
             gdk_display_sync(gdk_display_get_default());
-            EXPECT_EQ(differences(shownNow, session.grabScreen()), 0u);
+            EXPECT_EQ(differences(shownNow, session->grabScreen()), 0u);
         }));
     };
     // small steps across the middle of both axes, each preview overlapping the one before, then jumps
@@ -409,18 +407,18 @@ TEST_F(PickingTest, AfterEveryRunOfMovesTheScreenIsWhatAWholeRedrawShowsAlsoAfte
         XSetWindowAttributes attrs{};
         attrs.override_redirect = True;
         attrs.background_pixel = 0xFF00FF;
-        const Window cover = XCreateWindow(session.display(), session.root(), FrmMain->PickX - 40, FrmMain->PickY - 40,
+        const Window cover = XCreateWindow(session->display(), session->root(), FrmMain->PickX - 40, FrmMain->PickY - 40,
                                            80, 80, 0, CopyFromParent, InputOutput, CopyFromParent,
                                            CWOverrideRedirect | CWBackPixel, &attrs);
-        XMapRaised(session.display(), cover);
-        session.sync();
-        XDestroyWindow(session.display(), cover);
-        session.sync();
+        XMapRaised(session->display(), cover);
+        session->sync();
+        XDestroyWindow(session->display(), cover);
+        session->sync();
     }));
     script.steps.push_back([&] { return script.paints > paintsBefore; });
     script.steps.push_back(check([&] {
         gdk_display_sync(gdk_display_get_default());
-        const ts::Image shot = session.grabScreen();
+        const ts::Image shot = session->grabScreen();
         std::size_t wrong = 0;
         for (int y = FrmMain->PickY - 40; y < FrmMain->PickY + 40; ++y)
             for (int x = FrmMain->PickX - 40; x < FrmMain->PickX + 40; ++x) wrong += shot.at(x, y) != capture.at(x, y);
@@ -489,7 +487,7 @@ TEST_F(PickingTest, APickerClosedByTheDesktopTakesNothingAndReleasesTheCapture) 
     PickScript script;
     script.steps = {shown(script), moveTo(kPaintedX + 40, kPaintedY + 40), moved(kPaintedX + 40, kPaintedY + 40),
                     check([this] {
-                        session.closeWindow(GDK_WINDOW_XID(gtk_widget_get_window(FrmMain->PickForm->Widget())));
+                        session->closeWindow(GDK_WINDOW_XID(gtk_widget_get_window(FrmMain->PickForm->Widget())));
                     })};
     pick(script);
     EXPECT_EQ(panelColour(), before);
@@ -511,7 +509,7 @@ TEST_F(PickingTest, APixelOutsideTheCaptureIsReportedAndThePickGoesOn) {
                     check([this] {
                         EXPECT_NE(FrmMain->PickForm, nullptr);
                         EXPECT_NE(FrmMain->ScreenImage, nullptr);
-                        EXPECT_EQ(errors, (std::vector<std::string>{"Invalid horizontal pixel index -7.",
+                        EXPECT_EQ(messages(), (std::vector<std::string>{"Invalid horizontal pixel index -7.",
                                                                     "Invalid vertical pixel index 99999.",
                                                                     "Invalid vertical pixel index 99999."}));
                     }),

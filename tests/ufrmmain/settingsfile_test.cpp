@@ -202,7 +202,7 @@ TEST_F(SettingsFileTest, ClosingUnchangedWritesTheFactoryFileAndPointsTheStoreBa
     EXPECT_TRUE(closeMainWindow());
     EXPECT_EQ(FrmMain->XMLPropStorage1->FileName(), "tintlifter.cfg");
     EXPECT_EQ(settingsBytes(), golden("factory_settings.cfg"));
-    EXPECT_EQ(folderNames(), std::set<std::string>{"tintlifter.cfg"});
+    EXPECT_EQ(folderNames(), std::vector<std::string>{"tintlifter.cfg"});
 }
 
 TEST_F(SettingsFileTest, NothingOfThePreviousFileSurvivesAClose) {
@@ -247,7 +247,7 @@ TEST_F(SettingsFileTest, AFailedCloseKeepsTheWindowOpenAndThePreviousFileByteFor
         EXPECT_NE(errors[0].find(c.message), std::string::npos) << errors[0];
         EXPECT_TRUE(FrmMain->Visible()) << "the window stays open";
         EXPECT_EQ(settingsBytes(), previous);
-        EXPECT_EQ(folderNames(), std::set<std::string>{"tintlifter.cfg"});
+        EXPECT_EQ(folderNames(), std::vector<std::string>{"tintlifter.cfg"});
 
         // Closing again runs the whole handler again.
         EXPECT_TRUE(closeMainWindow());
@@ -256,7 +256,7 @@ TEST_F(SettingsFileTest, AFailedCloseKeepsTheWindowOpenAndThePreviousFileByteFor
         EXPECT_EQ(storedValue(written, "WinPosX"), "30");
         EXPECT_EQ(storedValue(written, "Color10Name"), "#000000 Black");
         EXPECT_EQ(written.find("kept by hand"), std::string::npos);
-        EXPECT_EQ(folderNames(), std::set<std::string>{"tintlifter.cfg"});
+        EXPECT_EQ(folderNames(), std::vector<std::string>{"tintlifter.cfg"});
     }
 }
 
@@ -270,7 +270,7 @@ TEST_F(SettingsFileTest, AnythingUnderTheAsideNameIsLeftAlone) {
     EXPECT_EQ(storedValue(settingsBytes(), "Color1"), "#123456");
     EXPECT_EQ(testsupport::readFile(dir.file("tintlifter.cfg.previous.1")), "someone's own file");
     EXPECT_EQ(folderNames(),
-              (std::set<std::string>{"tintlifter.cfg", "tintlifter.cfg.previous", "tintlifter.cfg.previous.1"}));
+              (std::vector<std::string>{"tintlifter.cfg", "tintlifter.cfg.previous", "tintlifter.cfg.previous.1"}));
 }
 
 // A fresh settings file as the close of a window that could not load its file writes it.
@@ -303,7 +303,7 @@ TEST_F(SettingsFileTest, ASettingsFileTooLargeToLoadGivesTheLoadErrorAndTheClose
         EXPECT_TRUE(closeMainWindow());
         EXPECT_TRUE(errors.empty());
         EXPECT_EQ(settingsBytes(), designedSettings());
-        EXPECT_EQ(folderNames(), std::set<std::string>{"tintlifter.cfg"});
+        EXPECT_EQ(folderNames(), std::vector<std::string>{"tintlifter.cfg"});
     }
 }
 
@@ -321,7 +321,7 @@ TEST_F(SettingsFileTest, ASettingsFileThatIsNoRegularFileFailsTheCloseAndStays) 
         EXPECT_EQ(firstLine(errors[0]), "Unable to create file \"tintlifter.cfg\".");
         EXPECT_TRUE(FrmMain->Visible()) << "the window stays open";
         EXPECT_TRUE(testsupport::isSpecialFile(kind, path));
-        EXPECT_EQ(folderNames(), std::set<std::string>{"tintlifter.cfg"});
+        EXPECT_EQ(folderNames(), std::vector<std::string>{"tintlifter.cfg"});
     }
 }
 
@@ -338,7 +338,7 @@ TEST_F(SettingsFileTest, ALabelTooLongToStoreFailsTheCloseNamingItsKey) {
                   " bytes in the file, at most " + std::to_string(propstorage::kMaxValueBytes) + " are allowed.");
     EXPECT_TRUE(FrmMain->Visible());
     EXPECT_EQ(settingsBytes(), previous);
-    EXPECT_EQ(folderNames(), std::set<std::string>{"tintlifter.cfg"});
+    EXPECT_EQ(folderNames(), std::vector<std::string>{"tintlifter.cfg"});
 
     FrmMain->Color4->SetHint("#FF0000 shorter");
     EXPECT_TRUE(closeMainWindow());
@@ -354,7 +354,7 @@ TEST_F(SettingsFileTest, TheNewFileOfAKilledCloseIsNeverReadAndTheNextCloseRemov
     EXPECT_EQ(currentColour(), "#FF6600");
     EXPECT_EQ(slotColour(0), "#00FF00");
     EXPECT_TRUE(closeMainWindow());
-    EXPECT_EQ(folderNames(), std::set<std::string>{"tintlifter.cfg"});
+    EXPECT_EQ(folderNames(), std::vector<std::string>{"tintlifter.cfg"});
     EXPECT_EQ(storedValue(settingsBytes(), "Color"), "#FF6600");
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The real main window built by the application in a scratch working directory, its error dialog
-// and file dialogs answered through the toolkit's seams.
+// and file dialogs answered through the toolkit's seams, started again as often as a test likes.
 
 #include <gtest/gtest.h>
 
@@ -22,9 +22,12 @@
 
 #include "colour/colour.h"
 #include "support/childprocess.h"
-#include "tests/fixtures/guitest.h"
 #include "support/specialfiles.h"
 #include "support/tempdir.h"
+#include "tests/fixtures/design.h"
+#include "tests/fixtures/guitest.h"
+#include "tests/fixtures/mainwindow.h"
+#include "tests/fixtures/settingsfiles.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/forms.h"
 #include "toolkit/seams.h"
@@ -32,39 +35,11 @@
 
 using namespace std::chrono_literals;
 
-inline std::string golden(const std::string& name) {
-    return testsupport::readFile(std::string(TINTLIFTER_TEST_DATA) + "/propstorage/" + name);
-}
-
-inline void writeFile(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-// A settings document holding `attributes` (written as they stand, escapes included) on its key element.
-inline std::string settingsDocument(const std::string& attributes) {
-    return "<?xml version=\"1.0\"?>\n<CONFIG>\n  <root " + attributes + "/>\n</CONFIG>\n";
-}
-
-// The raw (escaped) value of attribute `key` in a document the program wrote; nothing when absent.
-inline std::optional<std::string> storedValue(const std::string& document, const std::string& key) {
-    const std::string start = " " + key + "=\"";
-    const std::size_t at = document.find(start);
-    if (at == std::string::npos) return std::nullopt;
-    const std::size_t from = at + start.size();
-    return document.substr(from, document.find('"', from) - from);
-}
-
-// An error dialog's message without the lines the dialog adds.
-inline std::string firstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+using testsupport::writeFile;
 
 // The design colours of the slots (what shows where the create handler stops early).
 inline const std::array<const char*, 10> kDesignColours = {"#00FF00", "#FFFF00", "#FF4C00", "#FF0000", "#800080",
                                                           "#0000FF", "#00FFFF", "#800000", "#FFFFFF", "#000000"};
-inline const std::array<const char*, 10> kFactoryColours = {"#00FF00", "#FFFF00", "#FF6600", "#FF0000", "#800080",
-                                                           "#0000FF", "#00FFFF", "#800000", "#FFFFFF", "#000000"};
-inline const std::array<const char*, 10> kFactoryLabels = {
-    "#00FF00 Green",  "#FFFF00 Yellow", "#FF6600 Orange", "#FF0000 Red",    "#800080 Purple",
-    "#0000FF Blue",   "#00FFFF Cyan",   "#800000 Dark Red", "#FFFFFF White", "#000000 Black"};
 
 // Makes the store's writes fail while it lives, as a full disk or a process out of descriptors does.
 class WriteFailure {
@@ -96,33 +71,15 @@ private:
     void (*previousSignal_)(int) = SIG_ERR;
 };
 
-class MainWindowInFolder : public ::testing::Test {
+class MainWindowInFolder : public MainWindowFixture {
 public:
-    void SetUp() override {
-        char* cwd = getcwd(nullptr, 0);
-        previousDir_ = cwd;
-        std::free(cwd);
-        ASSERT_EQ(chdir(dir.path().c_str()), 0);
-    }
-
-    void TearDown() override {
-        dropApplication();
-        ResetSeams();
-        (void)chdir(previousDir_.c_str());
-    }
+    using MainWindowFixture::dir;
+    using MainWindowFixture::errors;
 
     // A start of the program: a fresh application whose first window is the main window.
-    void start() {
-        dropApplication();
-        ResetSeams();
-        RegisterFrmMainUnit();
-        Application->SetTitle("Tintlifter");
-        Application->Initialize();
-        Seams().ErrorDialog = [this](const std::string& caption, const std::string& text) {
-            errors.push_back(text);
-            EXPECT_EQ(caption, "Tintlifter");
-            return true;
-        };
+    void start() { startMainWindow(); }
+
+    void installSeams() override {
         Seams().FileDialog = [this](const TOpenDialog& dialog) -> std::optional<std::string> {
             asked.push_back({dialog.IsSaveDialog(), dialog.Title(), dialog.Filter(), dialog.StartFolder(),
                              dialog.StartName()});
@@ -134,7 +91,6 @@ public:
             answers.pop_front();
             return answer;
         };
-        Application->CreateForm(FrmMain);
     }
 
     // The close box, as GTK's delete-event brings it in. True when the application goes on ending.
@@ -153,30 +109,15 @@ public:
     std::string settingsBytes() { return testsupport::readFile(dir.file("tintlifter.cfg")); }
 
     // What the folder holds, by name.
-    std::set<std::string> folderNames() {
-        std::set<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
-            names.insert(entry.path().filename().string());
-        return names;
-    }
+    std::vector<std::string> folderNames() { return testsupport::folderNames(dir.path()); }
 
     struct Asked {
         bool save;
         std::string title, filter, folder, name;
     };
 
-    testsupport::TempDir dir{"settings"};
-    std::vector<std::string> errors;
     std::vector<Asked> asked;
     std::deque<std::optional<std::string>> answers;
-
-private:
-    void dropApplication() {
-        delete Application;
-        Application = new TApplication();
-        FrmMain = nullptr;
-    }
-    std::string previousDir_;
 };
 
 // Export and import, with the file dialog answered.

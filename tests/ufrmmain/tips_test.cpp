@@ -143,10 +143,7 @@ struct Watch {
 TEST_F(RealLoopTips, KeepTickingInsideEveryModalWindow) {
     ResetSeams();  // every dialog real; the fast clock stays
     InstallFastClock(1000);
-    auto session = std::make_unique<testsupport::XSession>(testsupport::guiServer()->display());
-    FrmMain->Show();
-    ASSERT_TRUE(testsupport::pumpUntil([] { return gtk_widget_get_mapped(FrmMain->Widget()) != 0; },
-                                       std::chrono::seconds(5)));
+    showMainWindow();
     auto dialogOpen = [] { return openDialog() != nullptr; };
     auto cancel = [] { answerDialog(GTK_RESPONSE_CANCEL); };
     struct Case {
