@@ -1,7 +1,5 @@
 // The settings file and palette files as the main window writes and reads them.
 
-#include <unistd.h>
-
 #include "support/factorysettings.h"
 #include "storefixture.h"
 
@@ -9,12 +7,20 @@ namespace {
 
 TEST_F(StoreTest, CloseHandlerWritesGiveTheFactorySettingsFile)
 {
-    TXMLPropStorage store = storeOn("tintlifter.cfg");
-    writeFile(filePath("tintlifter.cfg"), "stale content");
-    ::unlink(filePath("tintlifter.cfg").c_str());
-    writeFactorySettings(store, true);
-    EXPECT_EQ(readFile(filePath("tintlifter.cfg")), golden("factory_settings.cfg"));
-    EXPECT_EQ(readFile(filePath("tintlifter.cfg")).size(), 539u);
+    // The close handler writes a new file in place of the old one: nothing of the old one, whatever
+    // it holds, goes into the new one.
+    const std::string stale[] = {
+        "stale content",
+        "<?xml version=\"1.0\"?>\n<CONFIG>\n  <root Color=\"#123456\" Old=\"1\" WinPosX=\"-7\"/>\n  <more/>\n</CONFIG>\n",
+    };
+    for (const std::string& old : stale) {
+        SCOPED_TRACE(old);
+        writeFile(filePath("tintlifter.cfg"), old);
+        TXMLPropStorage store = storeOn("tintlifter.cfg");
+        store.ReplaceFile([&] { writeFactorySettings(store, true); });
+        EXPECT_EQ(readFile(filePath("tintlifter.cfg")), golden("factory_settings.cfg"));
+        EXPECT_EQ(readFile(filePath("tintlifter.cfg")).size(), 539u);
+    }
 }
 
 TEST_F(StoreTest, PaletteExportWritesGiveTheFactoryPaletteFile)

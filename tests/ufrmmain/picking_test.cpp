@@ -141,6 +141,13 @@ protected:
         };
         Application->Dispatch([] { FrmMain->BtnPickClick(FrmMain->BtnPick); });
         EXPECT_FALSE(script.timedOut) << "stuck at step " << script.done;
+        // A pick that ends early leaves its later steps, and what they check, undone.
+        EXPECT_EQ(script.done, script.steps.size()) << "the pick ended after step " << script.done;
+    }
+    // The picker is up and its modal run goes on.
+    static bool picking() {
+        TForm* form = FrmMain->PickForm;
+        return form && gtk_widget_get_mapped(form->Widget()) && form->ModalResult() == mrNone;
     }
 
     // Steps.
@@ -266,7 +273,7 @@ TEST_F(PickingTest, EscapeDoesNotEndThePick) {
     script.steps = {shown(script),
                     check([this] { session->keyTap(XK_Escape); }),
                     moveTo(kPaintedX + 150, kPaintedY + 40), moved(kPaintedX + 150, kPaintedY + 40),
-                    check([] { EXPECT_NE(FrmMain->PickForm, nullptr); }),
+                    check([] { EXPECT_TRUE(picking()); }),
                     release(1)};
     pick(script);
     expectCurrentColour(kQuadrants[1]);
@@ -507,7 +514,7 @@ TEST_F(PickingTest, APixelOutsideTheCaptureIsReportedAndThePickGoesOn) {
                             [] { FrmMain->ImgPickMouseUp(FrmMain->PickImage, mbLeft, {}, 0, 0); });
                     }),
                     check([this] {
-                        EXPECT_NE(FrmMain->PickForm, nullptr);
+                        EXPECT_TRUE(picking());
                         EXPECT_NE(FrmMain->ScreenImage, nullptr);
                         EXPECT_EQ(messages(), (std::vector<std::string>{"Invalid horizontal pixel index -7.",
                                                                     "Invalid vertical pixel index 99999.",
