@@ -52,29 +52,32 @@ struct ErrorTrap {
     bool failed_ = false;
 };
 
+// Where a visual's channel lies in a pixel: its lowest bit, and its largest value from there.
+struct ChannelSpan {
+    int shift = 0;
+    unsigned long top = 0;
+};
+
+ChannelSpan spanOf(unsigned long mask) {
+    ChannelSpan span;
+    while (mask && !((mask >> span.shift) & 1)) {
+        ++span.shift;
+    }
+    span.top = mask >> span.shift;
+    return span;
+}
+
 std::uint32_t channel(unsigned long pixel, unsigned long mask) {
-    if (mask == 0) {
+    const ChannelSpan span = spanOf(mask);
+    if (span.top == 0) {
         return 0;
     }
-    int shift = 0;
-    while (!((mask >> shift) & 1)) {
-        ++shift;
-    }
-    unsigned long bits = mask >> shift;
-    unsigned long v = (pixel & mask) >> shift;
-    return static_cast<std::uint32_t>(v * 255 / bits);
+    return static_cast<std::uint32_t>(((pixel & mask) >> span.shift) * 255 / span.top);
 }
 
 unsigned long toPixelChannel(std::uint32_t v8, unsigned long mask) {
-    if (mask == 0) {
-        return 0;
-    }
-    int shift = 0;
-    while (!((mask >> shift) & 1)) {
-        ++shift;
-    }
-    unsigned long bits = mask >> shift;
-    return ((v8 * bits + 127) / 255) << shift;
+    const ChannelSpan span = spanOf(mask);
+    return ((v8 * span.top + 127) / 255) << span.shift;
 }
 
 }  // namespace
@@ -484,6 +487,58 @@ std::optional<CursorImage> XSession::cursorImage() {
     }
     XFree(ci);
     return out;
+}
+
+std::optional<std::string> XSession::takeProperty(Window w, Atom property) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::optional<std::string> bytes;
+    if (XGetWindowProperty(dpy_, w, property, 0, 1 << 20, True, AnyPropertyType, &type, &format, &count, &after,
+                           &data) == Success &&
+        data) {
+        const std::size_t size = format == 32 ? sizeof(long) : static_cast<std::size_t>(format / 8);
+        bytes = std::string(reinterpret_cast<const char*>(data), count * size);
+    }
+    if (data) {
+        XFree(data);
+    }
+    return bytes;
+}
+
+std::optional<std::string> XSession::clipboard(const std::string& target, const WaitFor& waitFor) {
+    const Window requestor = XCreateSimpleWindow(dpy_, root_, 0, 0, 1, 1, 0, 0, 0);
+    const Atom property = XInternAtom(dpy_, "TESTSUPPORT_CLIPBOARD", False);
+    XConvertSelection(dpy_, XInternAtom(dpy_, "CLIPBOARD", False), XInternAtom(dpy_, target.c_str(), False), property,
+                      requestor, CurrentTime);
+    XFlush(dpy_);
+    XEvent event{};
+    const auto answered = [&] { return XCheckTypedWindowEvent(dpy_, requestor, SelectionNotify, &event) != 0; };
+    const auto timeout = std::chrono::seconds(5);
+    const bool came = waitFor ? waitFor(answered, timeout) : waitUntil(answered, timeout);
+    std::optional<std::string> bytes;
+    if (came && event.xselection.property != None) {
+        bytes = takeProperty(requestor, property);
+    }
+    XDestroyWindow(dpy_, requestor);
+    return bytes;
+}
+
+std::vector<std::string> XSession::clipboardTargets(const WaitFor& waitFor) {
+    std::vector<std::string> names;
+    const auto raw = clipboard("TARGETS", waitFor);
+    if (!raw) {
+        return names;
+    }
+    const auto* atoms = reinterpret_cast<const long*>(raw->data());
+    for (std::size_t i = 0; i < raw->size() / sizeof(long); ++i) {
+        if (char* name = XGetAtomName(dpy_, static_cast<Atom>(atoms[i]))) {
+            names.emplace_back(name);
+            XFree(name);
+        }
+    }
+    return names;
 }
 
 void XSession::sync() { XSync(dpy_, True); }

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 typedef struct _XDisplay Display;
 typedef unsigned long Window;
 typedef unsigned long KeySym;
+typedef unsigned long Atom;
 
 namespace testsupport {
 
@@ -111,6 +113,18 @@ public:
 
     // The pointer's current cursor (XFixes); nullopt when the server lacks XFixes.
     std::optional<CursorImage> cursorImage();
+
+    // The CLIPBOARD selection converted to `target` ("UTF8_STRING", "TARGETS"...), asked for as any
+    // other client asks: the answer's bytes, or nullopt when the owner refuses, nobody owns it, or no
+    // answer comes in 5 s. While it waits, `waitFor` runs (waitUntil when empty); where the owner is
+    // this very process, its event loop must run meanwhile (pumpUntil).
+    using WaitFor = std::function<bool(const std::function<bool()>& condition, std::chrono::milliseconds timeout)>;
+    std::optional<std::string> clipboard(const std::string& target, const WaitFor& waitFor = {});
+    // The names of the targets the CLIPBOARD's owner offers.
+    std::vector<std::string> clipboardTargets(const WaitFor& waitFor = {});
+    // A window property's bytes (32-bit items as Xlib's longs), deleted from the window; nullopt
+    // when there is none.
+    std::optional<std::string> takeProperty(Window w, Atom property);
 
     // XSync; also drops queued events this connection has no use for.
     void sync();

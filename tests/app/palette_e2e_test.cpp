@@ -256,35 +256,11 @@ std::optional<ts::Rect> popupAt(ts::XSession& x, Window main, int px, int py) {
     return std::nullopt;
 }
 
-// Asks the CLIPBOARD's owner for text as any other client does.
-std::optional<std::string> clipboardText(Display* dpy) {
-    Window requestor = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 1, 1, 0, 0, 0);
-    Atom property = XInternAtom(dpy, "PALETTE_E2E", False);
-    XConvertSelection(dpy, XInternAtom(dpy, "CLIPBOARD", False), XInternAtom(dpy, "UTF8_STRING", False), property,
-                      requestor, CurrentTime);
-    XFlush(dpy);
-    XEvent event{};
-    std::optional<std::string> text;
-    if (ts::waitUntil([&] { return XCheckTypedWindowEvent(dpy, requestor, SelectionNotify, &event) != 0; }, 5s) &&
-        event.xselection.property != None) {
-        Atom type = None;
-        int format = 0;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        XGetWindowProperty(dpy, requestor, property, 0, 1 << 16, True, AnyPropertyType, &type, &format, &count,
-                           &after, &data);
-        if (data && format == 8) text = std::string(reinterpret_cast<char*>(data), count);
-        if (data) XFree(data);
-    }
-    XDestroyWindow(dpy, requestor);
-    return text;
-}
-
 // A desktop clipboard manager reduced to what a program asks of it when it ends: it owns
 // CLIPBOARD_MANAGER, and on SAVE_TARGETS fetches the clipboard's text from the owner and answers.
 class ClipboardManager {
 public:
-    explicit ClipboardManager(Display* dpy) : dpy_(dpy) {
+    explicit ClipboardManager(ts::XSession& session) : session_(session), dpy_(session.display()) {
         window_ = XCreateSimpleWindow(dpy_, DefaultRootWindow(dpy_), 0, 0, 1, 1, 0, 0, 0);
         manager_ = XInternAtom(dpy_, "CLIPBOARD_MANAGER", False);
         XSetSelectionOwner(dpy_, manager_, window_, CurrentTime);
@@ -313,18 +289,7 @@ public:
 
 private:
     void saveAndAnswer(Atom property) {
-        if (property != None) {
-            Atom type = None;
-            int format = 0;
-            unsigned long count = 0, after = 0;
-            unsigned char* data = nullptr;
-            XGetWindowProperty(dpy_, window_, property, 0, 1 << 16, True, AnyPropertyType, &type, &format, &count,
-                               &after, &data);
-            if (data) {
-                saved_ = std::string(reinterpret_cast<char*>(data), count);
-                XFree(data);
-            }
-        }
+        if (property != None) saved_ = session_.takeProperty(window_, property);
         XSelectionEvent reply{};
         reply.type = SelectionNotify;
         reply.display = dpy_;
@@ -339,6 +304,7 @@ private:
         XFlush(dpy_);
         answered_ = true;
     }
+    ts::XSession& session_;
     Display* dpy_;
     Window window_ = 0;
     Atom manager_ = 0;
@@ -393,10 +359,10 @@ TEST_F(PaletteEndToEnd, CopiedTextsReachOtherProgramsAndOutliveTheProgramWithAMa
         for (int i = 0; i < c.downs; ++i) session->keyTap(XK_Down);
         session->keyTap(XK_Return);
         std::optional<std::string> text;
-        EXPECT_TRUE(ts::waitUntil([&] { return (text = clipboardText(session->display())) == c.text; }, 5s))
+        EXPECT_TRUE(ts::waitUntil([&] { return (text = session->clipboard("UTF8_STRING")) == c.text; }, 5s))
             << (text ? *text : "<nothing>");
     }
-    ClipboardManager manager(session->display());
+    ClipboardManager manager(*session);
     ASSERT_TRUE(manager.owns());
     session->closeWindow(window);
     EXPECT_TRUE(ts::waitUntil([&] { return manager.serve(); }, 10s)) << "asked: " << manager.asked();

@@ -1,6 +1,7 @@
 // Exceptions that escape handlers: the error dialog, and what goes on after it.
 #include "tests/fixtures/mainwindow.h"
 #include "testform.h"
+#include "tests/fixtures/design.h"
 
 #include <X11/keysym.h>
 #include <sys/stat.h>
@@ -342,6 +343,6 @@ TEST(StartUp, MalformedOrMissingDescriptionFailsLoudlyWithoutAWindow) {
         ChildRun run = runChild({c.mode}, [](ts::ChildProcess&) {});
         EXPECT_EQ(run.status, (ts::ExitStatus{1, 0})) << run.status.describe();
         EXPECT_EQ(run.errors.rfind(c.message, 0), 0u) << run.errors;
-        EXPECT_FALSE(session.findWindow("Tintlifter 2.1", false).has_value());
+        EXPECT_FALSE(session.findWindow(kMainTitle, false).has_value());
     }
 }

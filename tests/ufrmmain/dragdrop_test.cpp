@@ -3,7 +3,6 @@
 
 #include <set>
 
-#include "clipboardreader.h"
 #include "tests/fixtures/design.h"
 #include "toolkit/dnd.h"
 #include "toolkit/stdctrls.h"
@@ -270,12 +269,12 @@ TEST_F(DragDropTest, ReleaseOutsideTheWindowCancels) {
 TEST_F(DragDropTest, ACopyAfterADropCopiesTheNewColour) {
     FrmMain->Color2MouseDown(FrmMain->Color2, mbLeft, {}, 0, 0);
     FrmMain->MnuCopyAsWebColorClick(FrmMain->MnuCopyAsWebColor);
-    EXPECT_EQ(readSelection(session->display(), "UTF8_STRING").value_or(""), "#FFFF00");
+    EXPECT_EQ(session->clipboard("UTF8_STRING", ts::pumpUntil).value_or(""), "#FFFF00");
     FrmMain->CurrentColourUpdate(0x563412);
     dragAndDrop(FrmMain->PanelColor, FrmMain->Color2);
     ASSERT_EQ(FrmMain->SelectedSwatch, FrmMain->Color2);
     FrmMain->MnuCopyAsWebColor->Click();
-    EXPECT_EQ(readSelection(session->display(), "UTF8_STRING").value_or(""), "#123456");
+    EXPECT_EQ(session->clipboard("UTF8_STRING", ts::pumpUntil).value_or(""), "#123456");
     FrmMain->MnuCopyAsRGB->Click();
-    EXPECT_EQ(readSelection(session->display(), "UTF8_STRING").value_or(""), "(18, 52, 86)");
+    EXPECT_EQ(session->clipboard("UTF8_STRING", ts::pumpUntil).value_or(""), "(18, 52, 86)");
 }

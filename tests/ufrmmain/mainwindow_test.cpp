@@ -5,6 +5,7 @@
 #include <X11/Xutil.h>
 
 #include "support/xsession.h"
+#include "tests/fixtures/design.h"
 
 #include <gdk/gdkkeysyms.h>
 #include "toolkit/resources.h"
@@ -92,8 +93,8 @@ TEST_F(MainWindowTest, ControlsAreCreatedInDesignOrderWithTheirCaptions) {
     ASSERT_EQ(FrmMain->ControlCount(), static_cast<int>(std::size(order)));
     for (int i = 0; i < FrmMain->ControlCount(); ++i) EXPECT_EQ(FrmMain->Controls(i)->Name(), order[i]);
 
-    EXPECT_EQ(FrmMain->Caption(), "Tintlifter 2.1");
-    EXPECT_STREQ(gtk_window_get_title(FrmMain->WindowWidget()), "Tintlifter 2.1");
+    EXPECT_EQ(FrmMain->Caption(), kMainTitle);
+    EXPECT_EQ(gtk_window_get_title(FrmMain->WindowWidget()), kMainTitle);
     EXPECT_EQ(FrmMain->BtnPick->Caption(), "Sniff");
     EXPECT_EQ(FrmMain->BtnPick->Glyph(), "glyph_eyedropper");
     // The button shows the eyedropper, then its caption.

@@ -61,10 +61,7 @@ void choose(TMenuItem* item) {
 class Closing : public Program, public ::testing::WithParamInterface<CloseWay> {};
 
 TEST_P(Closing, RunsTheCloseHandlerWhichWritesTheSettingsOrKeepsTheWindowOpenOnFailure) {
-    Seams().ErrorDialog = [this](const std::string&, const std::string& text) {
-        errors.push_back(text);
-        return true;
-    };
+    answerErrorDialogs();
     showMainWindow();
     {
         TinyFiles tiny;

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 
-#include "clipboardreader.h"
 #include "toolkit/clipboard.h"
 
 namespace ts = testsupport;
@@ -33,10 +32,8 @@ protected:
         session->click(1);
         ts::pumpEvents();
     }
-    std::string clipboardText() {
-        auto text = readSelection(session->display(), "UTF8_STRING");
-        return text.value_or("<nothing>");
-    }
+    // What another client reads from the clipboard this process owns.
+    std::string clipboardText() { return session->clipboard("UTF8_STRING", ts::pumpUntil).value_or("<nothing>"); }
 };
 
 }  // namespace
@@ -123,7 +120,7 @@ TEST_F(SlotTest, CopiesPutExactlyTheTextOnTheClipboard) {
         pickItem(c.item);
         EXPECT_FALSE(popupShown());
         EXPECT_EQ(clipboardText(), c.text);  // no line end, nothing more
-        auto targets = selectionTargets(session->display());
+        auto targets = session->clipboardTargets(ts::pumpUntil);
         EXPECT_NE(std::find(targets.begin(), targets.end(), "UTF8_STRING"), targets.end());
         // The regular clipboard only: the primary selection is not ours.
         Window primaryOwner = XGetSelectionOwner(session->display(), XA_PRIMARY);

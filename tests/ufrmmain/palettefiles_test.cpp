@@ -258,12 +258,9 @@ TEST_F(RealFileChooserTest, SaveAndOpenChoosersCarryTheDialogsSettings) {
     std::filesystem::create_directories(dir.path() + "/sub");
     start();
     ResetSeams();
-    Seams().ErrorDialog = [this](const std::string&, const std::string& text) {
-        errors.push_back(text);
-        return true;
-    };
+    answerErrorDialogs();
     struct Seen {
-        std::string title, filter, folder;
+        std::string title, filter, folder, name;
         GtkFileChooserAction action;
         bool confirmsOverwrite;
     };
@@ -276,6 +273,9 @@ TEST_F(RealFileChooserTest, SaveAndOpenChoosersCarryTheDialogsSettings) {
         gchar* folder = gtk_file_chooser_get_current_folder(chooser);
         seen.folder = folder ? folder : "";
         g_free(folder);
+        gchar* name = gtk_file_chooser_get_filename(chooser);
+        seen.name = name ? name : "";
+        g_free(name);
         seen.action = gtk_file_chooser_get_action(chooser);
         seen.confirmsOverwrite = gtk_file_chooser_get_do_overwrite_confirmation(chooser);
         return seen;
@@ -284,34 +284,24 @@ TEST_F(RealFileChooserTest, SaveAndOpenChoosersCarryTheDialogsSettings) {
     // As if a file had been chosen in the save dialog before: it opens in that file's folder.
     FrmMain->SaveDialog1->SetFileName(dir.path() + "/sub/previous.tlf");
     Seen first;
-    std::string offered;
     whenShown([&](GtkFileChooser* chooser) {
         first = read(chooser);
-        gchar* name = gtk_file_chooser_get_filename(chooser);
-        offered = name ? name : "";
-        g_free(name);
         gtk_file_chooser_set_current_name(chooser, "answer");
     }, GTK_RESPONSE_ACCEPT);
     clickMenu(FrmMain->MnuExport);
     EXPECT_EQ(first.title, "Save Tintlifter Color file");
     EXPECT_EQ(first.filter, "Tintlifter Colors file");
     EXPECT_EQ(first.folder, dir.path() + "/sub");
-    EXPECT_EQ(offered, dir.path() + "/sub/previous.tlf") << "the name box holds the name chosen last";
+    EXPECT_EQ(first.name, dir.path() + "/sub/previous.tlf") << "the name box holds the name chosen last";
     EXPECT_EQ(first.action, GTK_FILE_CHOOSER_ACTION_SAVE);
     EXPECT_FALSE(first.confirmsOverwrite);
     EXPECT_EQ(FrmMain->SaveDialog1->FileName(), dir.path() + "/sub/answer.tlf");
     EXPECT_EQ(testsupport::readFile(dir.path() + "/sub/answer.tlf"), golden("factory_palette.tlf"));
 
     Seen again;
-    std::string offeredAgain;
-    whenShown([&](GtkFileChooser* chooser) {
-        again = read(chooser);
-        gchar* name = gtk_file_chooser_get_filename(chooser);
-        offeredAgain = name ? name : "";
-        g_free(name);
-    }, GTK_RESPONSE_CANCEL);
+    whenShown([&](GtkFileChooser* chooser) { again = read(chooser); }, GTK_RESPONSE_CANCEL);
     clickMenu(FrmMain->MnuExport);
-    EXPECT_EQ(offeredAgain, dir.path() + "/sub/answer.tlf");
+    EXPECT_EQ(again.name, dir.path() + "/sub/answer.tlf");
     EXPECT_EQ(FrmMain->SaveDialog1->FileName(), dir.path() + "/sub/answer.tlf") << "a cancel keeps the last choice";
 
     Seen opened;

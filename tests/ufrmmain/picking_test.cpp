@@ -150,6 +150,13 @@ protected:
         return form && gtk_widget_get_mapped(form->Widget()) && form->ModalResult() == mrNone;
     }
 
+    // A whole pick: the picker up, one move to (x, y), `button` released there.
+    void pickAt(int x, int y, unsigned button = 1) {
+        PickScript script;
+        script.steps = {shown(script), moveTo(x, y), moved(x, y), release(button)};
+        pick(script);
+    }
+
     // Steps.
     // The picker is up with the capture painted, and has stopped painting: a repaint after a move
     // would wipe the preview (as it may, until the next move).
@@ -440,10 +447,7 @@ TEST_F(PickingTest, AfterEveryRunOfMovesTheScreenIsWhatAWholeRedrawShowsAlsoAfte
 }
 
 TEST_F(PickingTest, PickingTheCurrentColourRunsNoSliderHandlerButRewritesBothTexts) {
-    PickScript first;
-    first.steps = {shown(first), moveTo(kPaintedX + 40, kPaintedY + 40), moved(kPaintedX + 40, kPaintedY + 40),
-                   release(1)};
-    pick(first);
+    pickAt(kPaintedX + 40, kPaintedY + 40);
     expectCurrentColour(kQuadrants[0]);
 
     int sliderRuns = 0;
@@ -456,19 +460,13 @@ TEST_F(PickingTest, PickingTheCurrentColourRunsNoSliderHandlerButRewritesBothTex
     }
     FrmMain->TxtWeb->SetText("#FF");
     FrmMain->TxtDec->SetText("12");
-    PickScript second;
-    second.steps = {shown(second), moveTo(kPaintedX + 60, kPaintedY + 60), moved(kPaintedX + 60, kPaintedY + 60),
-                    release(3)};
-    pick(second);
+    pickAt(kPaintedX + 60, kPaintedY + 60, 3);
     EXPECT_EQ(sliderRuns, 0);
     expectCurrentColour(kQuadrants[0]);
 }
 
 TEST_F(PickingTest, EveryPickCapturesTheScreenAnewAndLoadsTheCursorAnew) {
-    PickScript first;
-    first.steps = {shown(first), moveTo(kPaintedX + 40, kPaintedY + 40), moved(kPaintedX + 40, kPaintedY + 40),
-                   release(1)};
-    pick(first);
+    pickAt(kPaintedX + 40, kPaintedY + 40);
     expectCurrentColour(kQuadrants[0]);
     GdkCursor* firstCursor = Screen->Cursors(1);
     ASSERT_NE(firstCursor, nullptr);
@@ -478,10 +476,7 @@ TEST_F(PickingTest, EveryPickCapturesTheScreenAnewAndLoadsTheCursorAnew) {
     gdk_display_sync(gdk_display_get_default());
     ts::pumpEvents();
     painted->paint({0x5A0F77, 0x5A0F77, 0x5A0F77, 0x5A0F77});
-    PickScript second;
-    second.steps = {shown(second), moveTo(kPaintedX + 41, kPaintedY + 40), moved(kPaintedX + 41, kPaintedY + 40),
-                    release(1)};
-    pick(second);
+    pickAt(kPaintedX + 41, kPaintedY + 40);
     expectCurrentColour(0x5A0F77);
     EXPECT_NE(Screen->Cursors(1), firstCursor);
     EXPECT_EQ(firstCursor->ref_count, 1u) << "the first pick's cursor is still held";
