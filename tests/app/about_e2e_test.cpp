@@ -77,11 +77,10 @@ protected:
         ASSERT_TRUE(status.has_value()) << "still running";
         EXPECT_EQ(*status, (ts::ExitStatus{0, 0})) << status->describe() << program->output();
     }
-    // The tips strip of a main window on the screen: the client rows of Label4.
-    ts::Rect tipsStrip(Window w) {
-        ts::Rect area = session->geometry(w);
-        const int menuBar = area.height - kClientHeight;
-        return ts::Rect{area.x, area.y + menuBar + 192, 354, 19};
+    // The program's tips strip on the screen: the client rows of Label4.
+    ts::Rect tipsStrip() {
+        const ts::Rect client = program->clientArea();
+        return ts::Rect{client.x, client.y + 192, kClientWidth, 19};
     }
 
     ts::TempDir programDir{"tintlifter-about-e2e"};
@@ -116,12 +115,12 @@ TEST_F(EndToEnd, TipsLineMovesOnAfterOneRealTick) {
 
     start();
     const auto started = program->startTime();
-    ASSERT_TRUE(ts::waitUntil([&] { return session->grab(tipsStrip(window)).pixels == first.pixels; }, 10s))
+    ASSERT_TRUE(ts::waitUntil([&] { return session->grab(tipsStrip()).pixels == first.pixels; }, 10s))
         << "the first tip is not on the screen";
     bool onlyFirstBefore = true;
     ASSERT_TRUE(ts::waitUntil(
         [&] {
-            const ts::Image now = session->grab(tipsStrip(window));
+            const ts::Image now = session->grab(tipsStrip());
             if (now.pixels == second.pixels) return true;
             onlyFirstBefore = onlyFirstBefore && now.pixels == first.pixels;
             return false;
