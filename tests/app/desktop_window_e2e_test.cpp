@@ -49,8 +49,15 @@ TEST_P(WindowPlace, ReopensExactlyWhereItClosedStartAfterStartAndAfterAMove) {
         },
         20s))
         << "the window never moved";
-    // The program hears of the move from the window manager; closing must not race it.
-    ASSERT_TRUE(ts::waitUntil([&] { return placeOf(frame()) == moved; }, 1s));
+    // A loaded window manager may still be handling the drag's last moves, and the program hears of
+    // each from it: the close must not race them, so it waits until the frame holds still.
+    ASSERT_TRUE(ts::waitUntil(
+        [&] {
+            const std::array<int, 2> before = moved;
+            return (moved = placeOf(frame())) == before;
+        },
+        10s, 200ms))
+        << "the window never came to rest";
     closeProgram();
     EXPECT_EQ(storedValue(settings(), "WinPosX"), std::to_string(moved[0]));
     EXPECT_EQ(storedValue(settings(), "WinPosY"), std::to_string(moved[1]));
