@@ -7,7 +7,10 @@ cd "$(dirname "$0")/.."
 tools/install-deps.sh
 jobs="$(nproc)"
 
-cmake -S . -B build-asan -DTINTLIFTER_PURE_ONLY=ON -DTINTLIFTER_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+# With the library's own checks of every string and container index, which see what the sanitizers
+# cannot: a short string lives inside its object, where no byte past its end is poisoned.
+cmake -S . -B build-asan -DTINTLIFTER_PURE_ONLY=ON -DTINTLIFTER_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_CXX_FLAGS=-D_GLIBCXX_ASSERTIONS
 cmake --build build-asan -j"$jobs"
 ctest --test-dir build-asan --output-on-failure -j"$jobs"
 

@@ -19,6 +19,7 @@
 #include "toolkit/graphics/xlib.h"
 
 #include "support/childprocess.h"
+#include "support/tempdir.h"
 #include "support/xvfb.h"
 #include "toolkit/core/component.h"
 #include "toolkit/core/events.h"
@@ -34,7 +35,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -399,11 +399,10 @@ int main(int argc, char** argv) {
         options.dpiX = 96;
         testsupport::XvfbServer server(options);
         // the program reads and writes its settings file where it runs: an empty folder
-        char folder[] = "/tmp/bench_pick-XXXXXX";
-        if (!mkdtemp(folder)) return 1;
-        const std::string scratch = std::string(folder) + "/output";
+        const testsupport::TempDir folder("bench_pick");
+        const std::string scratch = folder.file("output");
         testsupport::ChildOptions child;
-        child.cwd = folder;
+        child.cwd = folder.path();
         child.argv = {self, "--measure", std::to_string(width), std::to_string(height), std::to_string(picks),
                       std::to_string(moves)};
         child.env = {{"DISPLAY", server.display()}};
@@ -412,7 +411,6 @@ int main(int argc, char** argv) {
         testsupport::ChildProcess run(child);
         const auto exit = run.waitExit(std::chrono::minutes(4));
         std::cout << testsupport::readFile(scratch);
-        std::filesystem::remove_all(folder);
         if (!exit || (exit->code != 0 && exit->code != 3)) {
             std::cout << "measuring at " << width << " x " << height << " failed ("
                       << (exit ? exit->describe() : std::string("timed out")) << ")\n";

@@ -27,30 +27,21 @@
 
 #include "propstorage/sizelimits.h"
 #include "propstorage/xmlpropstorage.h"
-#include "settings_keys.h"
+#include "support/factorysettings.h"
+#include "support/files.h"
+#include "support/tempdir.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using testsupport::readFile;
+using testsupport::writeFile;
 using propstorage::kMaxDocumentBytes;
 using propstorage::kMaxValueBytes;
 
 constexpr double kBudgetMs = 5.0;
 constexpr double kImportBudgetMs = 1000.0;
 constexpr double kImportBudgetMb = 300.0;
-
-std::string readAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-void writeAll(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
 
 double ms(Clock::duration d)
 {
@@ -77,16 +68,6 @@ bool isTmpfs(const std::string& folder)
 {
     struct statfs info;
     return ::statfs(folder.c_str(), &info) == 0 && info.f_type == TMPFS_MAGIC;
-}
-
-std::string scratchFolder(const std::string& base)
-{
-    std::string dir = base + "/bench-propstorage-XXXXXX";
-    if (!::mkdtemp(dir.data())) {
-        std::perror("mkdtemp");
-        std::exit(2);
-    }
-    return dir;
 }
 
 std::string repeated(const std::string& unit, int times)
@@ -304,14 +285,6 @@ Summary flushFigure(const std::string& folder, const std::string& bytes, int rou
     return summarise(flushes);
 }
 
-// The scratch folder with the files this program made in it.
-void removeFolder(const std::string& dir)
-{
-    for (const char* name : {"tintlifter.cfg", "shape.tlf", "quotes.tlf", "empty.tlf", "sparse.cfg"})
-        ::unlink((dir + "/" + name).c_str());
-    ::rmdir(dir.c_str());
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -331,8 +304,9 @@ int main(int argc, char** argv)
     const bool flushFree = isTmpfs(memory);
     if (!flushFree)
         memory = disk;
-    const std::string dir = scratchFolder(memory);
-    const std::string diskDir = scratchFolder(disk);
+    const testsupport::TempDir scratch("bench-propstorage", memory), diskScratch("bench-propstorage", disk);
+    const std::string& dir = scratch.path();
+    const std::string& diskDir = diskScratch.path();
     const std::string path = dir + "/tintlifter.cfg";
     TXMLPropStorage store;
     store.SetFileName(path);
@@ -340,8 +314,8 @@ int main(int argc, char** argv)
 
     // The document the close makes must be the real one, byte for byte.
     close();
-    const std::string golden = readAll(std::string(TINTLIFTER_PROPSTORAGE_DATA) + "/factory_settings.cfg");
-    if (readAll(path) != golden || golden.size() != 539) {
+    const std::string golden = readFile(std::string(TINTLIFTER_TEST_DATA) + "/propstorage/factory_settings.cfg");
+    if (readFile(path) != golden || golden.size() != 539) {
         std::fprintf(stderr, "the close did not give the 539-byte settings document\n");
         return 1;
     }
@@ -360,7 +334,7 @@ int main(int argc, char** argv)
         writes.push_back(ms(t2 - t1));
         both.push_back(ms(t2 - t0));
     }
-    const bool intact = readAll(path) == golden;
+    const bool intact = readFile(path) == golden;
 
     std::printf("settings store on %s (%s), %d rounds, document %zu bytes%s\n", memory.c_str(),
                 flushFree ? "tmpfs: its flush to disk costs nothing" : "NO TMPFS: the figures include a flush",
@@ -395,7 +369,7 @@ int main(int argc, char** argv)
     std::string worstWhat;
     for (const Shape& shape : kShapes) {
         const std::string bytes = shape.make();
-        writeAll(shapePath, bytes);
+        writeFile(shapePath, bytes);
         const ImportFigure figure = importLoads(shapePath);
         printImport(shape.what, bytes.size(), figure);
         if (bytes.size() > kMaxDocumentBytes)
@@ -413,7 +387,7 @@ int main(int argc, char** argv)
 
     std::printf("\nfiles past the size rule, refused at the first load:\n");
     const std::string quotes = dir + "/quotes.tlf", empty = dir + "/empty.tlf", sparse = diskDir + "/sparse.cfg";
-    writeAll(quotes, "<?xml version=\"1.0\"?>\n<CONFIG>\n  <root Color10Name='" + std::string(1700000, '"') + "'/>\n</CONFIG>\n");
+    writeFile(quotes, "<?xml version=\"1.0\"?>\n<CONFIG>\n  <root Color10Name='" + std::string(1700000, '"') + "'/>\n</CONFIG>\n");
     {
         std::ofstream out(empty, std::ios::binary);
         out << "<CONFIG><root/>";
@@ -439,7 +413,5 @@ int main(int argc, char** argv)
         printImport(what, static_cast<std::size_t>(info.st_size), importLoads(file));
     }
 
-    removeFolder(dir);
-    removeFolder(diskDir);
     return sink == 0 || !intact ? 1 : 0;
 }

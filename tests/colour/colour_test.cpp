@@ -139,10 +139,19 @@ TEST(ConvCol, RejectsWithTheRearrangedTextQuoted)
 
 TEST(ConvCol, ShortTextsNeverReadPastTheirEnd)
 {
-    // Heap copies sized exactly, so a read past the end shows under AddressSanitizer.
-    for (std::size_t len = 1; len <= 6; ++len) {
-        const std::string text(len, '#');
-        EXPECT_THROW(ConvCol(text), EConvertError);
+    // Texts this short live inside the string object, where AddressSanitizer sees no end: the
+    // sanitizer pass checks every index of a string instead (_GLIBCXX_ASSERTIONS). Past six
+    // characters lies the terminator, which that check lets through; the message then shows a text
+    // rearranged over it.
+    const std::string web = "#FF6600";
+    for (std::size_t len = 1; len < web.size(); ++len) {
+        const std::string text = web.substr(0, len);
+        try {
+            ConvCol(text);
+            ADD_FAILURE() << text << " converted";
+        } catch (const EConvertError& e) {
+            EXPECT_EQ(e.what(), "\"" + text + "\" is an invalid integer");
+        }
     }
 }
 

@@ -9,28 +9,28 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "store_fixture.h"
+#include "storefixture.h"
 
 namespace {
 
 TEST_F(StoreTest, ExclusiveLockElsewhereFailsTheOpen)
 {
     const std::string path = filePath("locked.cfg");
-    writeFile(path, goldenFile("three_writes.cfg"));
+    writeFile(path, golden("three_writes.cfg"));
     TXMLPropStorage store = storeOn("locked.cfg");
     {
         LockHolder holder(path, LOCK_EX);
         ASSERT_TRUE(holder.locked());
         expectEveryLoadFails<EFOpenError>(store, "Unable to open file \"" + path + "\"");
     }
-    EXPECT_EQ(readFile(path), goldenFile("three_writes.cfg"));
+    EXPECT_EQ(readFile(path), golden("three_writes.cfg"));
     EXPECT_EQ(store.ReadString("Color", ""), "#FF0000") << "works once the lock is gone";
 }
 
 TEST_F(StoreTest, SharedLockElsewhereDoesNotHinderALoad)
 {
     const std::string path = filePath("shared.cfg");
-    writeFile(path, goldenFile("three_writes.cfg"));
+    writeFile(path, golden("three_writes.cfg"));
     LockHolder holder(path, LOCK_SH);
     ASSERT_TRUE(holder.locked());
     TXMLPropStorage store = storeOn("shared.cfg");
@@ -41,7 +41,7 @@ TEST_F(StoreTest, SharedLockElsewhereDoesNotHinderALoad)
 
 TEST_F(StoreTest, UnreadableFileFailsTheOpenWithTheNameAsSet)
 {
-    writeFile(filePath("secret.cfg"), goldenFile("three_writes.cfg"));
+    writeFile(filePath("secret.cfg"), golden("three_writes.cfg"));
     ASSERT_EQ(::chmod(filePath("secret.cfg").c_str(), 0200), 0);
     const std::string dir = scratchDir();
     const int status = runInChild([&] {
@@ -65,8 +65,8 @@ TEST_F(StoreTest, UnwritableFolderGivesCreateErrorAndLeavesFilesAlone)
     ASSERT_EQ(::mkdir(filePath("ro").c_str(), 0755), 0);
     const std::string kept = filePath("ro/kept.cfg");
     const std::string writable = filePath("ro/writable.cfg");
-    writeFile(kept, goldenFile("three_writes.cfg"));
-    writeFile(writable, goldenFile("three_writes.cfg"));
+    writeFile(kept, golden("three_writes.cfg"));
+    writeFile(writable, golden("three_writes.cfg"));
     ASSERT_EQ(::chmod(kept.c_str(), 0444), 0);
     ASSERT_EQ(::chmod(writable.c_str(), 0666), 0);
     ageFile(kept);
@@ -98,7 +98,7 @@ TEST_F(StoreTest, UnwritableFolderGivesCreateErrorAndLeavesFilesAlone)
     ::chmod(filePath("ro").c_str(), 0755);
     EXPECT_EQ(status, 0);
     EXPECT_FALSE(fileExists(missing));
-    EXPECT_EQ(readFile(kept), goldenFile("three_writes.cfg"));
+    EXPECT_EQ(readFile(kept), golden("three_writes.cfg"));
     EXPECT_EQ(statOf(kept).st_mtim.tv_sec, 946684800);
 }
 
@@ -116,7 +116,7 @@ TEST_F(StoreTest, CreatedFileGetsReadWriteForAllLessTheUmask)
 TEST_F(StoreTest, RewriteKeepsInodeModeAndSymbolicLink)
 {
     const std::string target = filePath("target.cfg");
-    writeFile(target, goldenFile("three_writes.cfg"));
+    writeFile(target, golden("three_writes.cfg"));
     ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
     ASSERT_EQ(::symlink("target.cfg", filePath("link.cfg").c_str()), 0);
     const ino_t inode = statOf(target).st_ino;
@@ -138,7 +138,7 @@ TEST_F(StoreTest, ShorterDocumentLeavesNoTailOfTheLongerOne)
     store.WriteString("Color", "#FF0000");
     store.WriteString("Color1", "#00FF00");
     store.WriteString("Color1Name", "Lime & green");
-    EXPECT_EQ(readFile(filePath("shrink.cfg")), goldenFile("three_writes.cfg"));
+    EXPECT_EQ(readFile(filePath("shrink.cfg")), golden("three_writes.cfg"));
 }
 
 // RLIMIT_FSIZE makes the file system refuse bytes past the limit, like a full disk would.
@@ -175,11 +175,11 @@ int writeUnderSizeLimit(const std::string& path, rlim_t limit, const std::string
 TEST_F(StoreTest, WriteThatCannotCompleteRaisesAndKeepsThePreviousFile)
 {
     const std::string path = filePath("full.cfg");
-    writeFile(path, goldenFile("three_writes.cfg"));
+    writeFile(path, golden("three_writes.cfg"));
     std::string message;
     EXPECT_EQ(writeUnderSizeLimit(path, 150, std::string(200, 'n'), message), 0);
     EXPECT_EQ(message, "Unable to write file \"" + path + "\": File too large");
-    EXPECT_EQ(readFile(path), goldenFile("three_writes.cfg"));
+    EXPECT_EQ(readFile(path), golden("three_writes.cfg"));
 }
 
 TEST_F(StoreTest, FailedFirstWriteLeavesNoFile)

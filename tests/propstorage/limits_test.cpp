@@ -6,8 +6,8 @@
 #include <unistd.h>
 
 #include "propstorage/sizelimits.h"
-#include "settings_keys.h"
-#include "store_fixture.h"
+#include "support/factorysettings.h"
+#include "storefixture.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ TEST_F(StoreTest, AValueUpToTheLimitAsWrittenIsStoredAndOneByteMoreIsRefused)
     const std::string path = filePath("v.cfg");
     for (const ValueCase& c : kValueCases) {
         SCOPED_TRACE(c.what);
-        writeFile(path, goldenFile("three_writes.cfg"));
+        writeFile(path, golden("three_writes.cfg"));
         TXMLPropStorage store = storeOn("v.cfg");
         const std::string longest = valueTaking(c, kMaxValueBytes);
         store.WriteString("Color2Name", longest);

@@ -1,6 +1,6 @@
 // What a load accepts, and the exact errors of one it refuses.
 
-#include "store_fixture.h"
+#include "storefixture.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "store_fixture.h"
+#include "storefixture.h"
 
 namespace {
 
@@ -13,7 +13,7 @@ std::string documentWith(const std::string& configContent)
 
 TEST_F(StoreTest, ReadsFromTheThreeKeyFile)
 {
-    writeFile(filePath("s.cfg"), goldenFile("three_writes.cfg"));
+    writeFile(filePath("s.cfg"), golden("three_writes.cfg"));
     const TXMLPropStorage store = storeOn("s.cfg");
     EXPECT_EQ(store.ReadString("Color2", "#FFFF00"), "#FFFF00");
     EXPECT_EQ(store.ReadString("Color1Name", ""), "Lime & green");

@@ -10,8 +10,8 @@
 
 #include <functional>
 
-#include "settings_keys.h"
-#include "store_fixture.h"
+#include "support/factorysettings.h"
+#include "storefixture.h"
 #include "support/specialfiles.h"
 
 namespace {
@@ -51,7 +51,7 @@ TEST_F(StoreTest, ReplacingWritesAFreshDocumentBesideTheOldFileAndRenamesItOver)
         EXPECT_EQ(statOf(path).st_ino, oldInode);
         during = folderNames();
     });
-    EXPECT_EQ(readFile(path), goldenFile("factory_settings.cfg"));
+    EXPECT_EQ(readFile(path), golden("factory_settings.cfg"));
     EXPECT_NE(statOf(path).st_ino, oldInode);
     EXPECT_EQ(folderNames(), std::vector<std::string>{"tintlifter.cfg"});
 
@@ -74,7 +74,7 @@ TEST_F(StoreTest, ReplacingGivesReadWriteForAllLessTheUmaskAlsoInPlaceOfAReadOnl
         store.ReplaceFile([&] { writeThree(store); });
         ::umask(previous);
         EXPECT_EQ(statOf(path).st_mode & 07777, 0666 & ~mask);
-        EXPECT_EQ(readFile(path), goldenFile("three_writes.cfg"));
+        EXPECT_EQ(readFile(path), golden("three_writes.cfg"));
     }
 }
 
@@ -179,7 +179,7 @@ TEST_F(StoreTest, ReplacingThroughALinkReplacesItsTargetAndKeepsTheLink)
     ASSERT_EQ(::symlink(filePath("link.tlf").c_str(), filePath("link2.tlf").c_str()), 0);
     TXMLPropStorage store = storeOn("link2.tlf");
     store.ReplaceFile([&] { writeThree(store); });
-    EXPECT_EQ(readFile(filePath("real/palette.tlf")), goldenFile("three_writes.cfg"));
+    EXPECT_EQ(readFile(filePath("real/palette.tlf")), golden("three_writes.cfg"));
     EXPECT_EQ(folderNames("real"), std::vector<std::string>{"palette.tlf"});
     EXPECT_EQ(folderNames(), (std::vector<std::string>{"link.tlf", "link2.tlf", "real"}));
     struct stat info;
@@ -190,7 +190,7 @@ TEST_F(StoreTest, ReplacingThroughALinkReplacesItsTargetAndKeepsTheLink)
     ASSERT_EQ(::symlink("real/new.tlf", filePath("ahead.tlf").c_str()), 0);
     TXMLPropStorage ahead = storeOn("ahead.tlf");
     ahead.ReplaceFile([&] { writeThree(ahead); });
-    EXPECT_EQ(readFile(filePath("real/new.tlf")), goldenFile("three_writes.cfg"));
+    EXPECT_EQ(readFile(filePath("real/new.tlf")), golden("three_writes.cfg"));
 
     ASSERT_EQ(::symlink("loop2.tlf", filePath("loop1.tlf").c_str()), 0);
     ASSERT_EQ(::symlink("loop1.tlf", filePath("loop2.tlf").c_str()), 0);
@@ -259,7 +259,7 @@ TEST_F(StoreTest, LeftoversOfKilledReplacementsGoUnlessSomeoneHoldsThem)
     }
     EXPECT_EQ(folderNames(), expected);
     EXPECT_EQ(readFile(filePath("outside.txt")), "mine");
-    EXPECT_EQ(readFile(filePath("s.cfg")), goldenFile("three_writes.cfg"));
+    EXPECT_EQ(readFile(filePath("s.cfg")), golden("three_writes.cfg"));
 
     // Once nobody holds it, the next replacement takes it away.
     TXMLPropStorage store = storeOn("s.cfg");
@@ -277,7 +277,7 @@ TEST_F(StoreTest, ALongNameStillGetsANewFileBesideIt)
     writeFile(filePath(leftover), "half");
     TXMLPropStorage store = storeOn(name);
     store.ReplaceFile([&] { writeThree(store); });
-    EXPECT_EQ(readFile(filePath(name)), goldenFile("three_writes.cfg"));
+    EXPECT_EQ(readFile(filePath(name)), golden("three_writes.cfg"));
     EXPECT_EQ(folderNames(), std::vector<std::string>{name});
 }
 

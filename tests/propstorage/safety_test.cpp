@@ -8,7 +8,7 @@
 
 #include "propstorage/xmlload.h"
 #include "propstorage/xmlwriter.h"
-#include "store_fixture.h"
+#include "storefixture.h"
 
 namespace {
 
@@ -185,8 +185,8 @@ TEST_F(StoreTest, LargeJunkAndDeepNestingFailCleanly)
 TEST(MutatedDocuments, LoadFailsCleanlyOrRoundTrips)
 {
     const std::vector<std::string> seeds = {
-        goldenFile("three_writes.cfg"),
-        goldenFile("factory_settings.cfg"),
+        golden("three_writes.cfg"),
+        golden("factory_settings.cfg"),
         "<?xml version=\"1.1\" encoding=\"latin1\"?><CONFIG><!-- c --><root a=\"\xE4\"/><?pi x?></CONFIG>",
         "<!DOCTYPE CONFIG [<!ENTITY e \"v\"><!ATTLIST root a CDATA #IMPLIED>]><CONFIG><x>t&e;<![CDATA[<]]></x>"
         "<root b='&#x9;&amp;'/></CONFIG>",

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "store_fixture.h"
+#include "storefixture.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ TEST_F(StoreTest, ThreeWritesIntoMissingFileGiveTheGoldenBytesInEitherOrder)
             for (const auto& [key, value] : writes)
                 store.WriteString(key, value);
         const std::string bytes = readFile(filePath(name));
-        EXPECT_EQ(bytes, goldenFile("three_writes.cfg"));
+        EXPECT_EQ(bytes, golden("three_writes.cfg"));
         EXPECT_EQ(bytes.size(), 114u);
     }
 }
@@ -39,7 +39,7 @@ TEST_F(StoreTest, ThreeWritesIntoMissingFileGiveTheGoldenBytesInEitherOrder)
 TEST_F(StoreTest, WritingTheSameValueDoesNotOpenTheFileForWriting)
 {
     const std::string path = filePath("same.cfg");
-    writeFile(path, goldenFile("three_writes.cfg"));
+    writeFile(path, golden("three_writes.cfg"));
     ageFile(path);
     const struct stat before = statOf(path);
     TXMLPropStorage store = storeOn("same.cfg");
@@ -52,7 +52,7 @@ TEST_F(StoreTest, WritingTheSameValueDoesNotOpenTheFileForWriting)
         EXPECT_TRUE(events & IN_CLOSE_NOWRITE) << "the file was loaded";
     }
     const struct stat after = statOf(path);
-    EXPECT_EQ(readFile(path), goldenFile("three_writes.cfg"));
+    EXPECT_EQ(readFile(path), golden("three_writes.cfg"));
     EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
     EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
 

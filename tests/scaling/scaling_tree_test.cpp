@@ -8,7 +8,7 @@
 #include <gtk/gtk.h>
 
 #include "scaling/scaling.h"
-#include "support/guitest.h"
+#include "tests/fixtures/guitest.h"
 #include "toolkit/controls/control.h"
 #include "toolkit/controls/shape.h"
 #include "toolkit/forms/form.h"

@@ -4,6 +4,8 @@
 #include <array>
 #include <stdexcept>
 
+#include <zlib.h>
+
 namespace pictures {
 
 namespace {
@@ -32,7 +34,7 @@ void putChunk(Bytes& out, const char (&type)[5], const Bytes& data)
     Bytes typed(type, type + 4);
     typed.insert(typed.end(), data.begin(), data.end());
     out.insert(out.end(), typed.begin(), typed.end());
-    putBe32(out, crc32(typed.data(), typed.size()));
+    putBe32(out, static_cast<std::uint32_t>(crc32(0, typed.data(), static_cast<uInt>(typed.size()))));
 }
 
 Bytes storedZlib(const Bytes& raw)
@@ -48,39 +50,11 @@ Bytes storedZlib(const Bytes& raw)
         out.insert(out.end(), raw.begin() + static_cast<long>(pos), raw.begin() + static_cast<long>(pos + n));
         pos += n;
     } while (pos < raw.size());
-    putBe32(out, adler32(raw.data(), raw.size()));
+    putBe32(out, static_cast<std::uint32_t>(adler32(1, raw.data(), static_cast<uInt>(raw.size()))));
     return out;
 }
 
 } // namespace
-
-std::uint32_t crc32(const std::uint8_t* data, std::size_t size)
-{
-    static const std::array<std::uint32_t, 256> table = [] {
-        std::array<std::uint32_t, 256> t{};
-        for (std::uint32_t n = 0; n < 256; ++n) {
-            std::uint32_t c = n;
-            for (int k = 0; k < 8; ++k)
-                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[n] = c;
-        }
-        return t;
-    }();
-    std::uint32_t c = 0xFFFFFFFFu;
-    for (std::size_t i = 0; i < size; ++i)
-        c = table[(c ^ data[i]) & 0xFF] ^ (c >> 8);
-    return c ^ 0xFFFFFFFFu;
-}
-
-std::uint32_t adler32(const std::uint8_t* data, std::size_t size)
-{
-    std::uint32_t a = 1, b = 0;
-    for (std::size_t i = 0; i < size; ++i) {
-        a = (a + data[i]) % 65521;
-        b = (b + a) % 65521;
-    }
-    return (b << 16) | a;
-}
 
 Bytes encodePng(int width, int height, const std::vector<Rgba8>& pixels)
 {
