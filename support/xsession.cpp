@@ -454,6 +454,19 @@ void XSession::closeWindow(Window w) {
     XSendEvent(dpy_, w, False, NoEventMask, &ev);
 }
 
+void XSession::closeThroughWindowManager(Window w) {
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = w;
+    ev.xclient.message_type = XInternAtom(dpy_, "_NET_CLOSE_WINDOW", False);
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = CurrentTime;
+    ev.xclient.data.l[1] = 2;  // from a pager: the user's own request
+    ErrorTrap trap(dpy_);
+    XSendEvent(dpy_, DefaultRootWindow(dpy_), False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+    XFlush(dpy_);
+}
+
 void XSession::focus(Window w) {
     ErrorTrap trap(dpy_);
     XSetInputFocus(dpy_, w, RevertToPointerRoot, CurrentTime);

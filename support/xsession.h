@@ -107,6 +107,9 @@ public:
 
     // What a window manager does for the close box: a WM_DELETE_WINDOW client message.
     void closeWindow(Window w);
+    // Asks the window manager to close `w`, as its close button does (_NET_CLOSE_WINDOW): it handles
+    // the request after everything it was sent before, a drag's last moves included.
+    void closeThroughWindowManager(Window w);
     // Gives the keyboard focus to the window (there is no window manager to do it).
     void focus(Window w);
     void raise(Window w);

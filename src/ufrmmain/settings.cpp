@@ -1,5 +1,8 @@
 // The settings file: read while the main window is built, written anew when it closes.
 
+#include <optional>
+
+#include "colour/colour.h"
 #include "propstorage/sizelimits.h"
 #include "scaling/scaling.h"
 #include "toolkit/graphics/screen.h"
@@ -9,6 +12,16 @@
 // Whatever a load accepts fits a close's document: the 23 keys, none longer than 11 characters,
 // each with its space, equals sign and quotes, inside the frame of the four lines.
 static_assert(51 + 23 * (11 + 4 + propstorage::kMaxValueBytes) <= propstorage::kMaxDocumentBytes);
+
+namespace {
+
+// A position key's number, as read integer takes it; nothing when the key is missing or no integer.
+std::optional<std::int32_t> storedPlace(const TXMLPropStorageComponent& store, const char* key) {
+    std::int32_t value = 0;
+    return TryParseInteger(store.ReadString(key, ""), value) ? std::optional(value) : std::nullopt;
+}
+
+}  // namespace
 
 std::array<TShape*, 10> TFrmMain::PaletteSlots() const {
     return {Color1, Color2, Color3, Color4, Color5, Color6, Color7, Color8, Color9, Color10};
@@ -51,19 +64,23 @@ void TFrmMain::FormCreate(TObject*) {
     auto onScreen = [scaled](int length, int resolution) {
         return scaled ? ScaleLength(length, resolution, kDesignDpi) : length;
     };
+    std::optional<std::int32_t> storedLeft = storedPlace(*XMLPropStorage1, kWinPosXKey),
+                                storedTop = storedPlace(*XMLPropStorage1, kWinPosYKey);
     const int firstLeft = onScreen(kDefaultWinPos, Screen->PixelsPerInchX());
     const int firstTop = onScreen(kDefaultWinPos, Screen->PixelsPerInchY());
-    int left = XMLPropStorage1->ReadInteger(kWinPosXKey, firstLeft);
-    int top = XMLPropStorage1->ReadInteger(kWinPosYKey, firstTop);
+    int left = storedLeft.value_or(firstLeft), top = storedTop.value_or(firstTop);
     // A place where no monitor would show any of the window (a file from a larger screen) gives way
     // to the first start's; one that shows a part of it stays.
     if (!Screen->ShowsAnyOf(left, top, onScreen(Width(), Screen->PixelsPerInchX()),
                             onScreen(Height(), Screen->PixelsPerInchY()))) {
         left = firstLeft;
         top = firstTop;
+        storedLeft = storedTop = std::nullopt;
     }
-    FrmMain->SetLeft(left);
-    FrmMain->SetTop(top);
+    // Until the window is scaled, a first start stands at the design's place: a create that fails
+    // before the scaling leaves the window there, unscaled like the rest of it.
+    FrmMain->SetLeft(storedLeft.value_or(kDefaultWinPos));
+    FrmMain->SetTop(storedTop.value_or(kDefaultWinPos));
     // The box keeps the whole stored text until its native widget exists; only then is it cut to
     // seven characters, so a longer text is no colour now but becomes one at the next start.
     ReadWebTextAndPalette();

@@ -42,6 +42,15 @@ protected:
             << "the main window never drew its tips line" << desktop->log();
     }
 
+    // Closes the main window through the window manager, as its close button does, so that the
+    // program has heard of every move the window manager made before it is asked to close.
+    void closeProgram() {
+        session->closeThroughWindowManager(window);
+        const auto status = program->waitExit(15s);
+        ASSERT_TRUE(status.has_value()) << "still running after the window manager closed it";
+        EXPECT_EQ(*status, (ts::ExitStatus{0, 0})) << program->output();
+    }
+
     // The client area on the screen for a layout scaled to `dpi`.
     ts::Rect clientArea(int dpi) { return program->clientArea(dpi); }
     // A point of the design's client area on the screen.

@@ -162,15 +162,18 @@ TEST(SettingsCrashEndToEnd, AKillDuringTheCloseLeavesTheOldOrTheNewFileWhole) {
             if (p->waitExit(15s) != ExitStatus{0, 0}) return report("fault: a close did not end with status 0");
             if (readFile(settings) != newFile) return report("fault: the close wrote another file than expected");
         }
-        // Most kills fall inside the close, the rest after its file is in place.
+        // Kills fall before the close takes effect, inside it, and after its file is in place. How
+        // long a close takes changes with the load on the machine, so the range of delays follows
+        // what the kills find: shorter after one that came too late, longer after one too early.
         std::mt19937 random(static_cast<unsigned>(1234 + worker));
-        std::uniform_int_distribution<long> delay(
-            0, std::chrono::duration_cast<std::chrono::microseconds>(longest).count() * 3 / 2);
+        double limit = static_cast<double>(std::chrono::duration_cast<std::chrono::microseconds>(longest).count());
+        const double longestLimit = limit * 20;
         for (int run = 0; run < kRuns; ++run) {
             const std::string where = "run " + std::to_string(run) + " of worker " + std::to_string(worker);
             writeFile(settings, oldFile);
             auto p = desk.start(dir.path(), kSlot);
             desk.x().closeWindow(p->mainWindow());
+            std::uniform_int_distribution<long> delay(0, static_cast<long>(limit * 3 / 2));
             std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
             p->killAndWait();
 
@@ -181,6 +184,7 @@ TEST(SettingsCrashEndToEnd, AKillDuringTheCloseLeavesTheOldOrTheNewFileWhole) {
                 continue;
             }
             report(isOld ? "old" : "new");
+            limit = isOld ? std::min(limit * 1.25, longestLimit) : std::max(limit * 0.8, 50.0);
 
             // The next start shows what the file holds, whatever the killed close left beside it.
             auto next = desk.start(dir.path(), kSlot);
