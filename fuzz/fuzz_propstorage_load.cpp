@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string address = "file:fuzz.cfg";
     propstorage::XmlDocPtr doc;
     try {
-        doc = propstorage::parseDocument(bytes, address);
+        doc = propstorage::ParseDocument(bytes, address);
     } catch (const EXMLReadError&) {
         return 0;
     } catch (const EXMLConfigError&) {
@@ -28,22 +28,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // A write as the store does it: the key element found or added, one attribute set.
     xmlNode* config = xmlDocGetRootElement(doc.get());
-    xmlNode* root = propstorage::findChildElement(config, "root");
+    xmlNode* root = propstorage::FindChildElement(config, "root");
     if (!root)
-        root = propstorage::appendElement(config, "root");
-    propstorage::setAttribute(root, propstorage::findAttribute(root, "Color"), "Color",
+        root = propstorage::AppendElement(config, "root");
+    propstorage::SetAttribute(root, propstorage::FindAttribute(root, "Color"), "Color",
                               std::string(bytes.substr(0, 16)));
 
-    const std::string written = propstorage::serializeDocument(doc.get());
+    const std::string written = propstorage::SerializeDocument(doc.get());
     if (written.size() > propstorage::kMaxDocumentBytes)
         return 0;  // the store refuses to write it
     propstorage::XmlDocPtr again;
     try {
-        again = propstorage::parseDocument(written, address);
+        again = propstorage::ParseDocument(written, address);
     } catch (...) {
         std::abort();  // we wrote something we cannot read
     }
-    if (propstorage::serializeDocument(again.get()) != written)
+    if (propstorage::SerializeDocument(again.get()) != written)
         std::abort();
     return 0;
 }

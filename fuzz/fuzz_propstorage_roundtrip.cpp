@@ -26,7 +26,7 @@ using namespace propstorage;
 bool isBlank(std::string_view text)
 {
     for (const char c : text)
-        if (!isXmlSpace(c))
+        if (!IsXmlSpace(c))
             return false;
     return true;
 }
@@ -35,7 +35,7 @@ bool isBlank(std::string_view text)
 bool holdsInlineContent(const xmlNode* element)
 {
     for (const xmlNode* child = element->children; child; child = child->next)
-        if ((child->type == XML_TEXT_NODE && !isBlank(asText(child->content))) || child->type == XML_CDATA_SECTION_NODE ||
+        if ((child->type == XML_TEXT_NODE && !isBlank(AsText(child->content))) || child->type == XML_CDATA_SECTION_NODE ||
             child->type == XML_ENTITY_REF_NODE)
             return true;
     return false;
@@ -56,7 +56,7 @@ public:
 
     std::string run()
     {
-        out_ = "version " + std::string(asText(doc_->version) == "1.1" ? "1.1" : "1.0") + "\n";
+        out_ = "version " + std::string(AsText(doc_->version) == "1.1" ? "1.1" : "1.0") + "\n";
         children(doc_->children, true);
         return out_;
     }
@@ -67,11 +67,11 @@ private:
         bool inText = false;
         for (const xmlNode* node = first; node; node = node->next) {
             const bool text = node->type == XML_TEXT_NODE;
-            if (text && layoutDropped && isBlank(asText(node->content)))
+            if (text && layoutDropped && isBlank(AsText(node->content)))
                 continue;
             // Neighbouring text reads back as one node.
             if (text && inText) {
-                out_ += std::string(asText(node->content));
+                out_ += std::string(AsText(node->content));
                 continue;
             }
             if (inText)
@@ -87,35 +87,35 @@ private:
     {
         switch (node->type) {
         case XML_ELEMENT_NODE: {
-            out_ += "element " + qualifiedName(node) + "\n";
+            out_ += "element " + QualifiedName(node) + "\n";
             std::vector<std::pair<std::string, std::string>> attributes;
             for (const xmlNs* ns = node->nsDef; ns; ns = ns->next)
-                attributes.emplace_back(ns->prefix ? "xmlns:" + std::string(asText(ns->prefix)) : "xmlns",
-                                        valueFromParser(asText(ns->href)));
+                attributes.emplace_back(ns->prefix ? "xmlns:" + std::string(AsText(ns->prefix)) : "xmlns",
+                                        ValueFromParser(AsText(ns->href)));
             for (const xmlAttr* attribute = node->properties; attribute; attribute = attribute->next)
-                attributes.emplace_back(qualifiedName(attribute), attributeValue(attribute));
+                attributes.emplace_back(QualifiedName(attribute), AttributeValue(attribute));
             std::stable_sort(attributes.begin(), attributes.end(),
-                             [](const auto& a, const auto& b) { return attributeNameLess(a.first, b.first); });
+                             [](const auto& a, const auto& b) { return AttributeNameLess(a.first, b.first); });
             for (const auto& [name, value] : attributes)
                 out_ += "  attribute " + name + "=" + value + "\n";
             children(node->children, !holdsInlineContent(node));
-            out_ += "end " + qualifiedName(node) + "\n";
+            out_ += "end " + QualifiedName(node) + "\n";
             break;
         }
         case XML_TEXT_NODE:
-            out_ += "text " + std::string(asText(node->content));
+            out_ += "text " + std::string(AsText(node->content));
             break;
         case XML_CDATA_SECTION_NODE:
-            out_ += "cdata " + std::string(asText(node->content)) + "\n";
+            out_ += "cdata " + std::string(AsText(node->content)) + "\n";
             break;
         case XML_ENTITY_REF_NODE:
-            out_ += "entity " + std::string(asText(node->name)) + "\n";
+            out_ += "entity " + std::string(AsText(node->name)) + "\n";
             break;
         case XML_COMMENT_NODE:
-            out_ += "comment " + std::string(asText(node->content)) + "\n";
+            out_ += "comment " + std::string(AsText(node->content)) + "\n";
             break;
         case XML_PI_NODE:
-            out_ += "pi " + std::string(asText(node->name)) + " " + std::string(asText(node->content)) + "\n";
+            out_ += "pi " + std::string(AsText(node->name)) + " " + std::string(AsText(node->content)) + "\n";
             break;
         case XML_DTD_NODE:
             out_ += "dtd " + dtdText(doc_, node) + "\n";
@@ -137,18 +137,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string address = "file:fuzz.cfg";
     XmlDocPtr doc;
     try {
-        doc = parseDocument(bytes, address);
+        doc = ParseDocument(bytes, address);
     } catch (const EXMLReadError&) {
         return 0;
     } catch (const EXMLConfigError&) {
         return 0;
     }
-    const std::string written = serializeDocument(doc.get());
+    const std::string written = SerializeDocument(doc.get());
     if (written.size() > kMaxDocumentBytes)
         return 0;  // the store refuses to write it
     XmlDocPtr again;
     try {
-        again = parseDocument(written, address);
+        again = ParseDocument(written, address);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "written document does not load: %s\n%s\n", error.what(), written.c_str());
         std::abort();

@@ -80,7 +80,7 @@ bool reserveSpace(int fd, std::size_t length)
 
 [[noreturn]] void failTooLarge(const std::string& name)
 {
-    throw EXMLReadError(documentAddress(name), 1, 1, fileTooLargeReason());
+    throw EXMLReadError(DocumentAddress(name), 1, 1, FileTooLargeReason());
 }
 
 // Reads to the end, or past the size limit; a source without data for now (a FIFO) ends it.
@@ -234,7 +234,7 @@ void removeLeftovers(int dir, const std::string& prefix)
 
 }  // namespace
 
-FileContent readWholeFile(const std::string& name)
+FileContent ReadWholeFile(const std::string& name)
 {
     FileContent content;
     // Non-blocking so that a FIFO of the name does not hang the program.
@@ -264,7 +264,7 @@ FileContent readWholeFile(const std::string& name)
     return content;  // closing drops the lock
 }
 
-void rewriteFile(const std::string& name, const std::string& bytes, const FileContent& previous)
+void RewriteFile(const std::string& name, const std::string& bytes, const FileContent& previous)
 {
     // A FIFO would block the open or swallow the document, a device would take it: only a
     // regular file is written. Non-blocking so that the open itself cannot hang.
@@ -362,7 +362,7 @@ Replacement::~Replacement()
         ::close(dir_);
 }
 
-FileContent Replacement::read() const
+FileContent Replacement::Read() const
 {
     FileContent content;
     if (!written_)
@@ -384,7 +384,7 @@ FileContent Replacement::read() const
     return content;
 }
 
-void Replacement::write(const std::string& bytes)
+void Replacement::Write(const std::string& bytes)
 {
     written_ = true;
     if (!writeAllAt(fd_, bytes) || ::ftruncate(fd_, static_cast<off_t>(bytes.size())) != 0) {
@@ -393,7 +393,7 @@ void Replacement::write(const std::string& bytes)
     }
 }
 
-void Replacement::commit()
+void Replacement::Commit()
 {
     if (failure_ != 0)
         throw EWriteError(target_, failure_);
@@ -401,7 +401,7 @@ void Replacement::commit()
         // Nothing was written: what replaces the target is no file.
         if (::unlinkat(dir_, targetName_.c_str(), 0) != 0 && errno != ENOENT)
             throw EFCreateError(target_);
-        abandon();
+        Abandon();
         return;
     }
     if (::fsync(fd_) != 0)
@@ -420,7 +420,7 @@ void Replacement::commit()
         (void)::fsync(dir_);
 }
 
-void Replacement::abandon() noexcept
+void Replacement::Abandon() noexcept
 {
     if (!newName_.empty())
         ::unlinkat(dir_, newName_.c_str(), 0);

@@ -13,17 +13,17 @@ struct FileContent {
 // The whole file, read under a non-blocking shared flock. A missing name is no error.
 // Throws EFOpenError, or EXMLReadError for a file past kMaxDocumentBytes (told by its size
 // before anything is read; sources without a size stop there).
-FileContent readWholeFile(const std::string& name);
+FileContent ReadWholeFile(const std::string& name);
 
 // Rewrites the file in place (same inode, mode, owner and links), creating it with mode
 // 0666 less the umask when there is none. Space is reserved before the first byte changes;
 // when writing still fails part-way the previous bytes are put back (or a file we created is
 // removed) before EWriteError is thrown. Throws EFCreateError when the name is something other
 // than a regular file or cannot be opened for writing; it is then untouched.
-void rewriteFile(const std::string& name, const std::string& bytes, const FileContent& previous);
+void RewriteFile(const std::string& name, const std::string& bytes, const FileContent& previous);
 
 // A new file beside a target, written while it is active and renamed over the target in one
-// step by commit(), so the target only ever holds its old or its new complete content. Its name
+// step by Commit(), so the target only ever holds its old or its new complete content. Its name
 // is ".<target's name>.<random>.tintlifter-new" in the target's folder (a symbolic link's
 // target is the file replaced, so the link stays). It is held under an exclusive lock while it
 // lives: starting a replacement removes the leftovers of killed ones for the same target, those
@@ -40,18 +40,18 @@ public:
     Replacement& operator=(const Replacement&) = delete;
 
     // The target's name as the replacement was started with it.
-    const std::string& target() const { return target_; }
+    const std::string& Target() const { return target_; }
 
     // What the writes so far made: no file before the first one.
-    FileContent read() const;
+    FileContent Read() const;
     // The whole new content. Throws EWriteError.
-    void write(const std::string& bytes);
+    void Write(const std::string& bytes);
 
     // Flushes the new file to disk and renames it over the target (no write at all removes the
-    // target). Throws EWriteError or EFCreateError; abandon() is still due then.
-    void commit();
+    // target). Throws EWriteError or EFCreateError; Abandon() is still due then.
+    void Commit();
     // Removes the new file; the target stays as it was.
-    void abandon() noexcept;
+    void Abandon() noexcept;
 
 private:
     std::string target_;

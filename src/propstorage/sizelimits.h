@@ -17,9 +17,9 @@ inline constexpr std::size_t kMaxDocumentBytes = 16 * 1024;
 inline constexpr std::size_t kMaxValueBytes = 512;
 
 // The load error's reason for a file past kMaxDocumentBytes.
-std::string fileTooLargeReason();
+std::string FileTooLargeReason();
 
 // The load error's reason for a value past kMaxValueBytes.
-std::string valueTooLongReason(const std::string& name, std::size_t writtenBytes);
+std::string ValueTooLongReason(const std::string& name, std::size_t writtenBytes);
 
 }  // namespace propstorage

@@ -2,7 +2,7 @@
 
 namespace propstorage {
 
-bool isXml10Char(char32_t c)
+bool IsXml10Char(char32_t c)
 {
     if (c < 0x20)
         return c == 0x9 || c == 0xA || c == 0xD;
@@ -34,20 +34,20 @@ bool isNameChar(char32_t c)
 
 }  // namespace
 
-bool isXmlName(std::string_view name)
+bool IsXmlName(std::string_view name)
 {
     std::size_t pos = 0;
     bool first = true;
     while (pos < name.size()) {
         char32_t c;
-        if (!nextUtf8(name, pos, c) || !(first ? isNameStartChar(c) : isNameChar(c)))
+        if (!NextUtf8(name, pos, c) || !(first ? isNameStartChar(c) : isNameChar(c)))
             return false;
         first = false;
     }
     return !first;
 }
 
-bool nextUtf8(std::string_view text, std::size_t& pos, char32_t& c)
+bool NextUtf8(std::string_view text, std::size_t& pos, char32_t& c)
 {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
     const unsigned char lead = byte(pos);
@@ -96,7 +96,7 @@ bool nextUtf8(std::string_view text, std::size_t& pos, char32_t& c)
     return true;
 }
 
-void appendUtf8(std::string& out, char32_t c)
+void AppendUtf8(std::string& out, char32_t c)
 {
     if (c < 0x80) {
         out += static_cast<char>(c);
@@ -115,7 +115,7 @@ void appendUtf8(std::string& out, char32_t c)
     }
 }
 
-std::string sanitizeValue(std::string_view text, CharEscape escape)
+std::string SanitizeValue(std::string_view text, CharEscape escape)
 {
     std::string out;
     out.reserve(text.size());
@@ -123,24 +123,24 @@ std::string sanitizeValue(std::string_view text, CharEscape escape)
     while (pos < text.size()) {
         const std::size_t start = pos;
         char32_t c;
-        if (!nextUtf8(text, pos, c))
-            appendUtf8(out, kReplacementChar);
+        if (!NextUtf8(text, pos, c))
+            AppendUtf8(out, kReplacementChar);
         else if (const char* escaped = escape ? escape(c) : nullptr)
             out += escaped;
-        else if (isXml10Char(c))
+        else if (IsXml10Char(c))
             out.append(text.substr(start, pos - start));
     }
     return out;
 }
 
-std::u16string toUtf16(std::string_view utf8)
+std::u16string ToUtf16(std::string_view utf8)
 {
     std::u16string out;
     out.reserve(utf8.size());
     std::size_t pos = 0;
     while (pos < utf8.size()) {
         char32_t c;
-        if (!nextUtf8(utf8, pos, c))
+        if (!NextUtf8(utf8, pos, c))
             c = kReplacementChar;
         if (c >= 0x10000) {
             c -= 0x10000;

@@ -38,7 +38,7 @@ constexpr std::array<std::string_view, 9> kLatin1Names = {
 [[noreturn]] void failAt(std::string_view text, std::size_t offset, const std::string& reason)
 {
     ReadFailure failure{0, 0, reason};
-    lineAndPos(text, offset, failure.line, failure.pos);
+    LineAndPos(text, offset, failure.line, failure.pos);
     throw failure;
 }
 
@@ -63,7 +63,7 @@ std::string decodeUtf16(std::string_view body, bool bigEndian)
         } else if (c >= 0xDC00 && c <= 0xDFFF) {
             failAt(out, out.size(), kInvalidCharacter);
         }
-        appendUtf8(out, c);
+        AppendUtf8(out, c);
     }
     if (i < body.size())
         failAt(out, out.size(), kInvalidCharacter);
@@ -86,7 +86,7 @@ Declaration scanDeclaration(std::string_view text)
     std::size_t p = 0;
     auto skipBlanks = [&] {
         const std::size_t start = p;
-        while (p < text.size() && isXmlSpace(text[p]))
+        while (p < text.size() && IsXmlSpace(text[p]))
             ++p;
         return p > start;
     };
@@ -94,12 +94,12 @@ Declaration scanDeclaration(std::string_view text)
         if (text.substr(p, name.size()) != name)
             return false;
         std::size_t q = p + name.size();
-        while (q < text.size() && isXmlSpace(text[q]))
+        while (q < text.size() && IsXmlSpace(text[q]))
             ++q;
         if (q >= text.size() || text[q] != '=')
             return false;
         ++q;
-        while (q < text.size() && isXmlSpace(text[q]))
+        while (q < text.size() && IsXmlSpace(text[q]))
             ++q;
         if (q >= text.size() || (text[q] != '"' && text[q] != '\''))
             return false;
@@ -126,13 +126,13 @@ std::string fromLatin1(std::string_view bytes)
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 8);
     for (char c : bytes)
-        appendUtf8(out, static_cast<unsigned char>(c));
+        AppendUtf8(out, static_cast<unsigned char>(c));
     return out;
 }
 
 }  // namespace
 
-void lineAndPos(std::string_view text, std::size_t offset, int& line, int& pos)
+void LineAndPos(std::string_view text, std::size_t offset, int& line, int& pos)
 {
     line = 1;
     pos = 1;
@@ -145,12 +145,12 @@ void lineAndPos(std::string_view text, std::size_t offset, int& line, int& pos)
             continue;
         }
         char32_t c;
-        nextUtf8(text, i, c);
+        NextUtf8(text, i, c);
         ++pos;
     }
 }
 
-std::string decodeDocument(std::string_view bytes)
+std::string DecodeDocument(std::string_view bytes)
 {
     ByteOrderMark bom = ByteOrderMark::None;
     std::string_view body = bytes;

@@ -17,9 +17,9 @@ struct ReadFailure {
 
 // UTF-8 without a byte order mark. Accepts UTF-8 (with or without BOM), UTF-16 with a BOM and
 // ISO-8859-1 declared under one of its names; throws ReadFailure otherwise.
-std::string decodeDocument(std::string_view bytes);
+std::string DecodeDocument(std::string_view bytes);
 
 // 1-based line and character position of a byte offset in UTF-8 text.
-void lineAndPos(std::string_view text, std::size_t offset, int& line, int& pos);
+void LineAndPos(std::string_view text, std::size_t offset, int& line, int& pos);
 
 }  // namespace propstorage

@@ -50,7 +50,7 @@ bool restIsBlank(const xmlParserInput* input)
     if (!input || !input->cur || !input->end)
         return true;
     for (const xmlChar* c = input->cur; c < input->end; ++c)
-        if (!isXmlSpace(static_cast<char>(*c)))
+        if (!IsXmlSpace(static_cast<char>(*c)))
             return false;
     return true;
 }
@@ -127,15 +127,15 @@ std::string refusedValue(std::string_view name, std::string_view value)
     std::string entity;
     if (findEntityReference(value, entity))
         return "Reference to entity '" + entity + "' in an attribute value is not supported";
-    const std::size_t written = escapeAttributeValue(valueFromParser(value)).size();
+    const std::size_t written = EscapeAttributeValue(ValueFromParser(value)).size();
     if (written > kMaxValueBytes)
-        return valueTooLongReason(std::string(name), written);
+        return ValueTooLongReason(std::string(name), written);
     return {};
 }
 
 std::string prefixed(const xmlChar* prefix, const xmlChar* name)
 {
-    return prefix ? std::string(asText(prefix)) + ":" + std::string(asText(name)) : std::string(asText(name));
+    return prefix ? std::string(AsText(prefix)) + ":" + std::string(AsText(name)) : std::string(AsText(name));
 }
 
 void onStartElement(void* context, const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri,
@@ -147,7 +147,7 @@ void onStartElement(void* context, const xmlChar* localName, const xmlChar* pref
     std::string refused;
     for (int i = 0; i < namespaceCount && refused.empty(); ++i) {
         const xmlChar* declared = namespaces[2 * i];
-        refused = refusedValue(declared ? "xmlns:" + std::string(asText(declared)) : "xmlns", asText(namespaces[2 * i + 1]));
+        refused = refusedValue(declared ? "xmlns:" + std::string(AsText(declared)) : "xmlns", AsText(namespaces[2 * i + 1]));
     }
     for (int i = 0; i < attributeCount && refused.empty(); ++i) {
         const char* value = reinterpret_cast<const char*>(attributes[5 * i + 3]);
@@ -210,30 +210,30 @@ constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NO
 
 }  // namespace
 
-std::string fileTooLargeReason()
+std::string FileTooLargeReason()
 {
     return "File is larger than " + std::to_string(kMaxDocumentBytes) + " bytes";
 }
 
-std::string valueTooLongReason(const std::string& name, std::size_t writtenBytes)
+std::string ValueTooLongReason(const std::string& name, std::size_t writtenBytes)
 {
     return "Value of '" + name + "' is too long: " + std::to_string(writtenBytes) + " bytes in the file, at most " +
            std::to_string(kMaxValueBytes) + " are allowed";
 }
 
-std::string documentAddress(const std::string& fileName)
+std::string DocumentAddress(const std::string& fileName)
 {
     return (!fileName.empty() && fileName[0] == '/' ? "file://" : "file:") + fileName;
 }
 
-XmlDocPtr parseDocument(std::string_view bytes, const std::string& address)
+XmlDocPtr ParseDocument(std::string_view bytes, const std::string& address)
 {
     initLibxml();
     if (bytes.size() > kMaxDocumentBytes)
-        throw EXMLReadError(address, 1, 1, fileTooLargeReason());
+        throw EXMLReadError(address, 1, 1, FileTooLargeReason());
     std::string text;
     try {
-        text = decodeDocument(bytes);
+        text = DecodeDocument(bytes);
     } catch (const ReadFailure& failure) {
         throw EXMLReadError(address, failure.line, failure.pos, failure.reason);
     }
@@ -278,7 +278,7 @@ XmlDocPtr parseDocument(std::string_view bytes, const std::string& address)
     xmlNode* root = doc ? xmlDocGetRootElement(doc.get()) : nullptr;
     if (!root)
         throw EXMLReadError(address, 1, 1, "Root element is missing");
-    if (qualifiedName(root) != "CONFIG")
+    if (QualifiedName(root) != "CONFIG")
         throw EXMLConfigError();
     return doc;
 }

@@ -10,10 +10,10 @@
 namespace propstorage {
 
 // "file:" and the name; an absolute name so gets three slashes.
-std::string documentAddress(const std::string& fileName);
+std::string DocumentAddress(const std::string& fileName);
 
 // The document of a file's bytes, its root element checked to be CONFIG.
 // Throws EXMLReadError (with the address in its message) or EXMLConfigError.
-XmlDocPtr parseDocument(std::string_view bytes, const std::string& address);
+XmlDocPtr ParseDocument(std::string_view bytes, const std::string& address);
 
 }  // namespace propstorage

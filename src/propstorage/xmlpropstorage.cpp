@@ -59,8 +59,8 @@ struct LoadedDocument {
 LoadedDocument load(const std::string& fileName, const Replacement* replacement)
 {
     LoadedDocument loaded;
-    loaded.file = replacement ? replacement->read() : readWholeFile(fileName);
-    loaded.doc = loaded.file.exists ? parseDocument(loaded.file.bytes, documentAddress(fileName)) : newDocument();
+    loaded.file = replacement ? replacement->Read() : ReadWholeFile(fileName);
+    loaded.doc = loaded.file.exists ? ParseDocument(loaded.file.bytes, DocumentAddress(fileName)) : NewDocument();
     return loaded;
 }
 
@@ -82,7 +82,7 @@ std::vector<std::string> pathSegments(const std::string& path)
 // A name that is no XML name would make a file that never loads again.
 void checkName(const std::string& name)
 {
-    if (!isXmlName(name))
+    if (!IsXmlName(name))
         throw std::invalid_argument("\"" + name + "\" is not a valid XML name");
 }
 
@@ -91,12 +91,12 @@ xmlNode* keyElement(xmlDoc* doc, const std::string& path, bool create)
 {
     xmlNode* node = xmlDocGetRootElement(doc);
     for (const std::string& segment : pathSegments(path)) {
-        xmlNode* child = findChildElement(node, segment);
+        xmlNode* child = FindChildElement(node, segment);
         if (!child) {
             if (!create)
                 return nullptr;
             checkName(segment);
-            child = appendElement(node, segment);
+            child = AppendElement(node, segment);
         }
         node = child;
     }
@@ -112,7 +112,7 @@ TXMLPropStorage& TXMLPropStorage::operator=(TXMLPropStorage&&) noexcept = defaul
 
 Replacement* TXMLPropStorage::replacementOf(const std::string& name) const
 {
-    return replacement_ && replacement_->target() == name ? replacement_.get() : nullptr;
+    return replacement_ && replacement_->Target() == name ? replacement_.get() : nullptr;
 }
 
 void TXMLPropStorage::Restore() const
@@ -126,8 +126,8 @@ std::string TXMLPropStorage::ReadString(const std::string& key, const std::strin
     xmlNode* element = keyElement(loaded.doc.get(), rootNodePath_, false);
     if (!element)
         return defaultValue;
-    const xmlAttr* attribute = findAttribute(element, key);
-    return attribute ? attributeValue(attribute) : defaultValue;
+    const xmlAttr* attribute = FindAttribute(element, key);
+    return attribute ? AttributeValue(attribute) : defaultValue;
 }
 
 std::int32_t TXMLPropStorage::ReadInteger(const std::string& key, std::int32_t defaultValue) const
@@ -143,24 +143,24 @@ void TXMLPropStorage::WriteString(const std::string& key, const std::string& val
     LoadedDocument loaded = load(fileName_, replacement);
     checkName(key);
     // Compared as it would be stored: what XML cannot hold is not part of the value.
-    const std::string stored = sanitizeValue(value);
-    const std::size_t written = escapeAttributeValue(stored).size();
+    const std::string stored = SanitizeValue(value);
+    const std::size_t written = EscapeAttributeValue(stored).size();
     if (written > kMaxValueBytes)
         throw ESizeLimitError(key, "its value would take " + std::to_string(written) + " bytes in the file, at most " +
                                        std::to_string(kMaxValueBytes) + " are allowed");
     xmlNode* element = keyElement(loaded.doc.get(), rootNodePath_, true);
-    xmlAttr* attribute = findAttribute(element, key);
-    if (attribute && attributeValue(attribute) == stored)
+    xmlAttr* attribute = FindAttribute(element, key);
+    if (attribute && AttributeValue(attribute) == stored)
         return;
-    setAttribute(element, attribute, key, stored);
-    const std::string document = serializeDocument(loaded.doc.get());
+    SetAttribute(element, attribute, key, stored);
+    const std::string document = SerializeDocument(loaded.doc.get());
     if (document.size() > kMaxDocumentBytes)
         throw ESizeLimitError(key, "the file would grow to " + std::to_string(document.size()) + " bytes, at most " +
                                        std::to_string(kMaxDocumentBytes) + " are allowed");
     if (replacement)
-        replacement->write(document);
+        replacement->Write(document);
     else
-        rewriteFile(fileName_, document, loaded.file);
+        RewriteFile(fileName_, document, loaded.file);
 }
 
 void TXMLPropStorage::WriteInteger(const std::string& key, std::int32_t value)
@@ -175,9 +175,9 @@ void TXMLPropStorage::ReplaceFile(const std::function<void()>& writes)
     replacement_ = std::make_unique<Replacement>(fileName_);
     try {
         writes();
-        replacement_->commit();
+        replacement_->Commit();
     } catch (...) {
-        replacement_->abandon();
+        replacement_->Abandon();
         replacement_.reset();
         throw;
     }

@@ -13,16 +13,16 @@ std::string qualified(const Node* node)
 {
     std::string name;
     if (node->ns && node->ns->prefix) {
-        name = asText(node->ns->prefix);
+        name = AsText(node->ns->prefix);
         name += ':';
     }
-    name += asText(node->name);
+    name += AsText(node->name);
     return name;
 }
 
 }  // namespace
 
-std::string valueFromParser(std::string_view value)
+std::string ValueFromParser(std::string_view value)
 {
     std::string text;
     std::size_t pos = 0;
@@ -35,7 +35,7 @@ std::string valueFromParser(std::string_view value)
     return text;
 }
 
-XmlDocPtr newDocument()
+XmlDocPtr NewDocument()
 {
     XmlDocPtr doc(xmlNewDoc(xmlChars("1.0")));
     if (!doc)
@@ -47,42 +47,42 @@ XmlDocPtr newDocument()
     return doc;
 }
 
-std::string qualifiedName(const xmlNode* node)
+std::string QualifiedName(const xmlNode* node)
 {
     return qualified(node);
 }
 
-std::string qualifiedName(const xmlAttr* attribute)
+std::string QualifiedName(const xmlAttr* attribute)
 {
     return qualified(attribute);
 }
 
-std::string attributeValue(const xmlAttr* attribute)
+std::string AttributeValue(const xmlAttr* attribute)
 {
     std::string value;
     for (const xmlNode* child = attribute->children; child; child = child->next)
         if (child->type == XML_TEXT_NODE)
-            value += asText(child->content);
+            value += AsText(child->content);
     return value;
 }
 
-xmlNode* findChildElement(xmlNode* parent, std::string_view name)
+xmlNode* FindChildElement(xmlNode* parent, std::string_view name)
 {
     for (xmlNode* child = parent->children; child; child = child->next)
-        if (child->type == XML_ELEMENT_NODE && qualifiedName(child) == name)
+        if (child->type == XML_ELEMENT_NODE && QualifiedName(child) == name)
             return child;
     return nullptr;
 }
 
-xmlAttr* findAttribute(xmlNode* element, std::string_view name)
+xmlAttr* FindAttribute(xmlNode* element, std::string_view name)
 {
     for (xmlAttr* attribute = element->properties; attribute; attribute = attribute->next)
-        if (qualifiedName(attribute) == name)
+        if (QualifiedName(attribute) == name)
             return attribute;
     return nullptr;
 }
 
-xmlNode* appendElement(xmlNode* parent, std::string_view name)
+xmlNode* AppendElement(xmlNode* parent, std::string_view name)
 {
     const std::string owned(name);
     xmlNode* element = xmlNewDocNode(parent->doc, nullptr, xmlChars(owned.c_str()), nullptr);
@@ -91,7 +91,7 @@ xmlNode* appendElement(xmlNode* parent, std::string_view name)
     return element;
 }
 
-void setAttribute(xmlNode* element, xmlAttr* existing, std::string_view name, const std::string& value)
+void SetAttribute(xmlNode* element, xmlAttr* existing, std::string_view name, const std::string& value)
 {
     xmlNode* text = xmlNewDocText(element->doc, xmlChars(value.c_str()));
     if (!text)

@@ -38,19 +38,19 @@ const char* attributeEscape(char32_t c)
 
 std::string escapeText(std::string_view text)
 {
-    return sanitizeValue(text, textEscape);
+    return SanitizeValue(text, textEscape);
 }
 
 bool isBlankText(std::string_view text)
 {
-    return std::all_of(text.begin(), text.end(), isXmlSpace);
+    return std::all_of(text.begin(), text.end(), IsXmlSpace);
 }
 
 bool isInlineContent(const xmlNode* node)
 {
     switch (node->type) {
     case XML_TEXT_NODE:
-        return !isBlankText(asText(node->content));
+        return !isBlankText(AsText(node->content));
     case XML_CDATA_SECTION_NODE:
     case XML_ENTITY_REF_NODE:
         return true;
@@ -66,7 +66,7 @@ public:
     std::string run()
     {
         out_ = "<?xml version=\"";
-        out_ += asText(doc_->version) == "1.1" ? "1.1" : "1.0";
+        out_ += AsText(doc_->version) == "1.1" ? "1.1" : "1.0";
         out_ += "\"?>";
         for (const xmlNode* node = doc_->children; node; node = node->next)
             writeNode(node, 0, true);
@@ -92,29 +92,29 @@ private:
             writeElement(node, level, formatted);
             break;
         case XML_TEXT_NODE:
-            out_ += escapeText(asText(node->content));
+            out_ += escapeText(AsText(node->content));
             break;
         case XML_CDATA_SECTION_NODE:
             out_ += "<![CDATA[";
-            out_ += asText(node->content);
+            out_ += AsText(node->content);
             out_ += "]]>";
             break;
         case XML_ENTITY_REF_NODE:
             out_ += '&';
-            out_ += asText(node->name);
+            out_ += AsText(node->name);
             out_ += ';';
             break;
         case XML_COMMENT_NODE:
             out_ += "<!--";
-            out_ += asText(node->content);
+            out_ += AsText(node->content);
             out_ += "-->";
             break;
         case XML_PI_NODE:
             out_ += "<?";
-            out_ += asText(node->name);
-            if (!asText(node->content).empty()) {
+            out_ += AsText(node->name);
+            if (!AsText(node->content).empty()) {
                 out_ += ' ';
-                out_ += asText(node->content);
+                out_ += AsText(node->content);
             }
             out_ += "?>";
             break;
@@ -129,7 +129,7 @@ private:
     // Blank text between the elements of a formatted level: the writer lays that out anew.
     static bool isLayout(const xmlNode* node, bool formatted)
     {
-        return formatted && node->type == XML_TEXT_NODE && isBlankText(asText(node->content));
+        return formatted && node->type == XML_TEXT_NODE && isBlankText(AsText(node->content));
     }
 
     static bool isWritten(const xmlNode* node)
@@ -150,7 +150,7 @@ private:
 
     void writeElement(const xmlNode* element, int level, bool formatted)
     {
-        const std::string name = qualifiedName(element);
+        const std::string name = QualifiedName(element);
         out_ += '<';
         out_ += name;
         writeAttributes(element);
@@ -185,20 +185,20 @@ private:
             std::string name = "xmlns";
             if (ns->prefix) {
                 name += ':';
-                name += asText(ns->prefix);
+                name += AsText(ns->prefix);
             }
             // A namespace declaration keeps its value as the parser handed it over.
-            attributes.emplace_back(std::move(name), valueFromParser(asText(ns->href)));
+            attributes.emplace_back(std::move(name), ValueFromParser(AsText(ns->href)));
         }
         for (const xmlAttr* attribute = element->properties; attribute; attribute = attribute->next)
-            attributes.emplace_back(qualifiedName(attribute), attributeValue(attribute));
+            attributes.emplace_back(QualifiedName(attribute), AttributeValue(attribute));
         std::stable_sort(attributes.begin(), attributes.end(),
-                         [](const auto& a, const auto& b) { return attributeNameLess(a.first, b.first); });
+                         [](const auto& a, const auto& b) { return AttributeNameLess(a.first, b.first); });
         for (const auto& [name, value] : attributes) {
             out_ += ' ';
             out_ += name;
             out_ += "=\"";
-            out_ += escapeAttributeValue(value);
+            out_ += EscapeAttributeValue(value);
             out_ += '"';
         }
     }
@@ -221,25 +221,25 @@ private:
 
 }  // namespace
 
-std::string serializeDocument(const xmlDoc* doc)
+std::string SerializeDocument(const xmlDoc* doc)
 {
     return Writer(doc).run();
 }
 
-std::string escapeAttributeValue(std::string_view value)
+std::string EscapeAttributeValue(std::string_view value)
 {
-    return sanitizeValue(value, attributeEscape);
+    return SanitizeValue(value, attributeEscape);
 }
 
-bool attributeNameLess(std::string_view a, std::string_view b)
+bool AttributeNameLess(std::string_view a, std::string_view b)
 {
     // Pure ASCII names (all our keys) order the same in bytes as in UTF-16 code units.
     const bool ascii = std::all_of(a.begin(), a.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }) &&
                        std::all_of(b.begin(), b.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     if (ascii)
         return a.size() != b.size() ? a.size() < b.size() : a < b;
-    const std::u16string ua = toUtf16(a);
-    const std::u16string ub = toUtf16(b);
+    const std::u16string ua = ToUtf16(a);
+    const std::u16string ub = ToUtf16(b);
     return ua.size() != ub.size() ? ua.size() < ub.size() : ua < ub;
 }
 

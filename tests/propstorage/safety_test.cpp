@@ -230,17 +230,17 @@ TEST(MutatedDocuments, LoadFailsCleanlyOrRoundTrips)
         }
         propstorage::XmlDocPtr parsed;
         try {
-            parsed = propstorage::parseDocument(doc, address);
+            parsed = propstorage::ParseDocument(doc, address);
         } catch (const EXMLReadError&) {
             continue;
         } catch (const EXMLConfigError&) {
             continue;
         }
         ++loaded;
-        const std::string written = propstorage::serializeDocument(parsed.get());
+        const std::string written = propstorage::SerializeDocument(parsed.get());
         propstorage::XmlDocPtr again;
-        ASSERT_NO_THROW(again = propstorage::parseDocument(written, address)) << "round " << round << "\n" << written;
-        ASSERT_EQ(propstorage::serializeDocument(again.get()), written) << "round " << round;
+        ASSERT_NO_THROW(again = propstorage::ParseDocument(written, address)) << "round " << round << "\n" << written;
+        ASSERT_EQ(propstorage::SerializeDocument(again.get()), written) << "round " << round;
     }
     EXPECT_GT(loaded, 500) << "the mutations should leave many documents loadable";
 }

@@ -34,7 +34,7 @@ void ageFile(const std::string& path)
 
 std::string utf16Bytes(std::string_view utf8, bool bigEndian)
 {
-    const std::u16string units = propstorage::toUtf16(utf8);
+    const std::u16string units = propstorage::ToUtf16(utf8);
     std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
     for (char16_t unit : units) {
         const char high = static_cast<char>(unit >> 8);
