@@ -3,6 +3,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
-cmake -S . -B build -DTINTLIFTER_TESTS=OFF -DCMAKE_BUILD_TYPE=Release
+cmake -S . -B build -DCMAKE_COMPILE_WARNING_AS_ERROR=OFF -DTINTLIFTER_TESTS=OFF -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j"$(nproc)" --target tintlifter
 exec build/src/app/tintlifter

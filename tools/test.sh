@@ -6,15 +6,17 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
 jobs="$(nproc)"
+# A warning fails the run, with g++ and clang alike.
+werror=-DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 
 # With the library's own checks of every string and container index, which see what the sanitizers
 # cannot: a short string lives inside its object, where no byte past its end is poisoned.
-cmake -S . -B build-asan -DTINTLIFTER_PURE_ONLY=ON -DTINTLIFTER_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug \
+cmake -S . -B build-asan "$werror" -DTINTLIFTER_PURE_ONLY=ON -DTINTLIFTER_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_CXX_FLAGS=-D_GLIBCXX_ASSERTIONS
 cmake --build build-asan -j"$jobs"
 ctest --test-dir build-asan --output-on-failure -j"$jobs"
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTINTLIFTER_TESTS=ON
+cmake -S . -B build "$werror" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTINTLIFTER_TESTS=ON
 cmake --build build -j"$jobs"
 
 # One shared X server for tests that use DISPLAY; tests needing another geometry start their own.
@@ -31,7 +33,7 @@ ctest --test-dir build --output-on-failure -j"$jobs" --timeout 300
 # Everything again with clang (build only), with the settings store's libFuzzer targets, which then
 # run side by side for a fixed time from the committed seeds: neither the clang build nor the
 # fuzzers can rot.
-CC=clang CXX=clang++ cmake -S . -B build-clang -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTINTLIFTER_TESTS=ON \
+CC=clang CXX=clang++ cmake -S . -B build-clang "$werror" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTINTLIFTER_TESTS=ON \
   -DTINTLIFTER_FUZZ=ON
 cmake --build build-clang -j"$jobs"
 fuzz_dir="$(mktemp -d)"
