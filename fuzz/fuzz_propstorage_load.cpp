@@ -14,8 +14,7 @@
 #include "propstorage/xmltree.h"
 #include "propstorage/xmlwriter.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const std::string address = "file:fuzz.cfg";
     propstorage::XmlDocPtr doc;
@@ -29,21 +28,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A write as the store does it: the key element found or added, one attribute set.
     xmlNode* config = xmlDocGetRootElement(doc.get());
     xmlNode* root = propstorage::FindChildElement(config, "root");
-    if (!root)
-        root = propstorage::AppendElement(config, "root");
+    if (!root) root = propstorage::AppendElement(config, "root");
     propstorage::SetAttribute(root, propstorage::FindAttribute(root, "Color"), "Color",
                               std::string(bytes.substr(0, 16)));
 
     const std::string written = propstorage::SerializeDocument(doc.get());
-    if (written.size() > propstorage::kMaxDocumentBytes)
-        return 0;  // the store refuses to write it
+    if (written.size() > propstorage::kMaxDocumentBytes) return 0;  // the store refuses to write it
     propstorage::XmlDocPtr again;
     try {
         again = propstorage::ParseDocument(written, address);
     } catch (...) {
         std::abort();  // we wrote something we cannot read
     }
-    if (propstorage::SerializeDocument(again.get()) != written)
-        std::abort();
+    if (propstorage::SerializeDocument(again.get()) != written) std::abort();
     return 0;
 }

@@ -109,9 +109,8 @@ ChildProcess::ChildProcess(const ChildOptions& options) {
     envp.push_back(nullptr);
 
     int outFd = openOutput(options.stdoutPath);
-    int errFd = options.stderrPath.empty() || options.stderrPath != options.stdoutPath
-                    ? openOutput(options.stderrPath)
-                    : dup(outFd);
+    int errFd = options.stderrPath.empty() || options.stderrPath != options.stdoutPath ? openOutput(options.stderrPath)
+                                                                                       : dup(outFd);
     int report[2];
     if (pipe2(report, O_CLOEXEC) != 0) {
         throw std::runtime_error(std::string("pipe2: ") + strerror(errno));
@@ -173,8 +172,8 @@ ChildProcess::ChildProcess(const ChildOptions& options) {
     if (n > 0) {
         reap(true);
         pid_ = -1;
-        throw std::runtime_error("cannot start " + program + (cwd ? " in " + options.cwd : std::string()) +
-                                 ": " + strerror(childErr));
+        throw std::runtime_error("cannot start " + program + (cwd ? " in " + options.cwd : std::string()) + ": " +
+                                 strerror(childErr));
     }
 }
 
@@ -223,7 +222,9 @@ std::optional<ExitStatus> ChildProcess::waitExit(std::chrono::milliseconds timeo
     return status_;
 }
 
-bool ChildProcess::running() { return pid_ > 0 && !reap(false); }
+bool ChildProcess::running() {
+    return pid_ > 0 && !reap(false);
+}
 
 void ChildProcess::kill(int sig) {
     if (pid_ > 0 && !status_) {

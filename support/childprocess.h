@@ -5,9 +5,9 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <sys/types.h>
 #include <utility>
 #include <vector>
-#include <sys/types.h>
 
 // Captured output is read with readFile.
 #include "support/files.h"
@@ -32,8 +32,8 @@ struct ChildOptions {
 };
 
 struct ExitStatus {
-    int code = -1;    // exit code when the child exited normally, else -1
-    int signal = 0;   // the terminating signal, 0 when it exited normally
+    int code = -1;   // exit code when the child exited normally, else -1
+    int signal = 0;  // the terminating signal, 0 when it exited normally
     bool exited() const { return signal == 0; }
     bool operator==(const ExitStatus&) const = default;
     std::string describe() const;  // "exit 0", "signal 9 (Killed)"

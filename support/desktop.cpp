@@ -240,7 +240,8 @@ void Desktop::waitUntilManaging() {
     // It manages: a new window gets WM_STATE, which only the manager sets. One asked for while it was
     // still setting itself up may go unanswered (Openbox drops it), so the probe asks again.
     XSetWindowAttributes attrs{};
-    const Window probe = XCreateWindow(dpy, root, 0, 0, 8, 8, 0, CopyFromParent, InputOutput, CopyFromParent, 0, &attrs);
+    const Window probe =
+        XCreateWindow(dpy, root, 0, 0, 8, 8, 0, CopyFromParent, InputOutput, CopyFromParent, 0, &attrs);
     auto askedAt = std::chrono::steady_clock::now() - 1s;
     const bool managed = waitUntil(
         [&] {

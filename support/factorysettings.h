@@ -9,22 +9,18 @@
 #include "ufrmmain/settingskeys.h"
 
 // The close handler's 23 writes (with the window position) or the export's 21 (without).
-inline void writeFactorySettings(TXMLPropStorage& store, bool withPosition)
-{
+inline void writeFactorySettings(TXMLPropStorage& store, bool withPosition) {
     if (withPosition) {
         store.WriteInteger(kWinPosXKey, kDefaultWinPos);
         store.WriteInteger(kWinPosYKey, kDefaultWinPos);
     }
     store.WriteString(kColorKey, kDefaultColorText);
-    for (const TFactorySlot& slot : kFactoryPalette)
-        store.WriteString(slot.ColorKey, slot.Color);
-    for (const TFactorySlot& slot : kFactoryPalette)
-        store.WriteString(slot.NameKey, slot.Label);
+    for (const TFactorySlot& slot : kFactoryPalette) store.WriteString(slot.ColorKey, slot.Color);
+    for (const TFactorySlot& slot : kFactoryPalette) store.WriteString(slot.NameKey, slot.Label);
 }
 
 // The create handler's 24 operations: a restore and 23 reads, each with its default.
-inline int readFactorySettings(const TXMLPropStorage& store)
-{
+inline int readFactorySettings(const TXMLPropStorage& store) {
     store.Restore();
     int sum = store.ReadInteger(kWinPosXKey, kDefaultWinPos) + store.ReadInteger(kWinPosYKey, kDefaultWinPos);
     sum += static_cast<int>(store.ReadString(kColorKey, kDefaultColorText).size());

@@ -5,9 +5,9 @@
 #include <deque>
 #include <stdexcept>
 
-#include <X11/Xlib.h>
-#include <X11/Xatom.h>
 #include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xfixes.h>
@@ -109,8 +109,12 @@ XSession::~XSession() {
     }
 }
 
-int XSession::screenWidth() const { return DisplayWidth(dpy_, screen_); }
-int XSession::screenHeight() const { return DisplayHeight(dpy_, screen_); }
+int XSession::screenWidth() const {
+    return DisplayWidth(dpy_, screen_);
+}
+int XSession::screenHeight() const {
+    return DisplayHeight(dpy_, screen_);
+}
 
 std::string XSession::title(Window w) {
     ErrorTrap trap(dpy_);
@@ -164,8 +168,8 @@ std::vector<Window> XSession::children(Window w) {
     return result;
 }
 
-std::optional<Window> XSession::searchTitle(Window parent, const std::string& wanted, bool onlyViewable,
-                                            pid_t pid, int depth) {
+std::optional<Window> XSession::searchTitle(Window parent, const std::string& wanted, bool onlyViewable, pid_t pid,
+                                            int depth) {
     // Breadth first, topmost first: a top-level window wins over anything nested.
     std::deque<std::pair<Window, int>> queue{{parent, 0}};
     while (!queue.empty()) {
@@ -270,8 +274,8 @@ std::vector<Window> XSession::clientList() {
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(dpy_, root_, XInternAtom(dpy_, "_NET_CLIENT_LIST", False), 0, 4096, False, XA_WINDOW,
-                           &type, &format, &count, &after, &data) == Success &&
+    if (XGetWindowProperty(dpy_, root_, XInternAtom(dpy_, "_NET_CLIENT_LIST", False), 0, 4096, False, XA_WINDOW, &type,
+                           &format, &count, &after, &data) == Success &&
         data && format == 32) {
         const auto* list = reinterpret_cast<const Window*>(data);
         windows.assign(list, list + count);
@@ -289,8 +293,8 @@ pid_t XSession::processOf(Window w) {
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
     pid_t pid = 0;
-    if (XGetWindowProperty(dpy_, w, XInternAtom(dpy_, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL, &type,
-                           &format, &count, &after, &data) == Success &&
+    if (XGetWindowProperty(dpy_, w, XInternAtom(dpy_, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL, &type, &format,
+                           &count, &after, &data) == Success &&
         data && count == 1 && format == 32) {
         pid = static_cast<pid_t>(*reinterpret_cast<const unsigned long*>(data));
     }
@@ -306,8 +310,8 @@ std::uint32_t XSession::pixel(int x, int y) {
 }
 
 Image XSession::grab(const Rect& area) {
-    if (area.width <= 0 || area.height <= 0 || area.x < 0 || area.y < 0 ||
-        area.x + area.width > screenWidth() || area.y + area.height > screenHeight()) {
+    if (area.width <= 0 || area.height <= 0 || area.x < 0 || area.y < 0 || area.x + area.width > screenWidth() ||
+        area.y + area.height > screenHeight()) {
         throw std::out_of_range("XSession::grab: area outside the screen");
     }
     XImage* xi = nullptr;
@@ -343,7 +347,9 @@ Image XSession::grab(const Rect& area) {
     return img;
 }
 
-Image XSession::grabScreen() { return grab(Rect{0, 0, screenWidth(), screenHeight()}); }
+Image XSession::grabScreen() {
+    return grab(Rect{0, 0, screenWidth(), screenHeight()});
+}
 
 void XSession::setRootBackground(std::uint32_t rgb) {
     Visual* v = DefaultVisual(dpy_, screen_);
@@ -554,6 +560,8 @@ std::vector<std::string> XSession::clipboardTargets(const WaitFor& waitFor) {
     return names;
 }
 
-void XSession::sync() { XSync(dpy_, True); }
+void XSession::sync() {
+    XSync(dpy_, True);
+}
 
 }  // namespace testsupport

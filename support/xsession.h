@@ -12,8 +12,8 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <vector>
 #include <sys/types.h>
+#include <vector>
 
 // Xlib's own types, declared without <X11/Xlib.h> so its macros (None, Bool, Status...) stay out of
 // files that include this one; include X headers after <gtest/gtest.h> when a test needs them.
@@ -30,8 +30,8 @@ enum Modifier : unsigned { Shift = 1u << 0, Control = 1u << 2, Alt = 1u << 3, Su
 struct CursorImage {
     int width = 0, height = 0;
     int xhot = 0, yhot = 0;
-    unsigned long serial = 0;      // changes whenever the displayed cursor changes
-    std::string name;              // the cursor's name when it has one (often empty)
+    unsigned long serial = 0;         // changes whenever the displayed cursor changes
+    std::string name;                 // the cursor's name when it has one (often empty)
     std::vector<std::uint32_t> argb;  // premultiplied 0xAARRGGBB, row by row
     bool sameImage(const CursorImage& o) const {
         return width == o.width && height == o.height && xhot == o.xhot && yhot == o.yhot && argb == o.argb;
@@ -133,8 +133,7 @@ public:
     void sync();
 
 private:
-    std::optional<Window> searchTitle(Window parent, const std::string& title, bool onlyViewable, pid_t pid,
-                                      int depth);
+    std::optional<Window> searchTitle(Window parent, const std::string& title, bool onlyViewable, pid_t pid, int depth);
     unsigned keycodeFor(KeySym sym, bool& needsShift);
     void fakeKey(unsigned code, bool press);
 

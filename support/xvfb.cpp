@@ -19,7 +19,9 @@ namespace testsupport {
 
 namespace {
 
-int toInt(const std::string& s) { return std::stoi(s); }
+int toInt(const std::string& s) {
+    return std::stoi(s);
+}
 
 }  // namespace
 
@@ -68,11 +70,18 @@ XvfbServer::XvfbServer(const XvfbOptions& options)
     const std::string errPath = dir_->file("stderr");
 
     ChildOptions child;
-    child.argv = {"Xvfb", "-displayfd", "1",
-                  "-screen", "0",
-                  std::to_string(options.width) + "x" + std::to_string(options.height) + "x" +
-                      std::to_string(options.depth),
-                  "-nolisten", "tcp", "+extension", "RANDR", "-noreset"};
+    child.argv = {
+        "Xvfb",
+        "-displayfd",
+        "1",
+        "-screen",
+        "0",
+        std::to_string(options.width) + "x" + std::to_string(options.height) + "x" + std::to_string(options.depth),
+        "-nolisten",
+        "tcp",
+        "+extension",
+        "RANDR",
+        "-noreset"};
     if (options.dpiX > 0) {
         child.argv.push_back("-dpi");
         child.argv.push_back(std::to_string(options.dpiX));
@@ -147,7 +156,9 @@ XvfbServer::~XvfbServer() {
     }
 }
 
-pid_t XvfbServer::pid() const { return process_ ? process_->pid() : -1; }
+pid_t XvfbServer::pid() const {
+    return process_ ? process_->pid() : -1;
+}
 
 void XvfbServer::setResolution(int dpiX, int dpiY) {
     if (dpiX <= 0 || dpiY <= 0) {

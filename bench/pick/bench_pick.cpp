@@ -57,7 +57,9 @@ struct Stats {
 
 Stats stats(std::vector<double> v) {
     std::sort(v.begin(), v.end());
-    auto at = [&](double q) { return v[std::min(v.size() - 1, static_cast<std::size_t>(q * static_cast<double>(v.size())))]; };
+    auto at = [&](double q) {
+        return v[std::min(v.size() - 1, static_cast<std::size_t>(q * static_cast<double>(v.size())))];
+    };
     Stats s;
     s.median = v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
     s.p10 = at(0.1);
@@ -73,8 +75,12 @@ long rssKb() {
     return -1;
 }
 
-Display* xDisplay() { return GDK_DISPLAY_XDISPLAY(gdk_display_get_default()); }
-void roundTrip() { XSync(xDisplay(), False); }
+Display* xDisplay() {
+    return GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+}
+void roundTrip() {
+    XSync(xDisplay(), False);
+}
 
 // Something to capture: a full-screen gradient as the root's background and a few windows over it.
 void paintDesktop(int width, int height) {
@@ -82,8 +88,8 @@ void paintDesktop(int width, int height) {
     const int screen = DefaultScreen(dpy);
     Window root = RootWindow(dpy, screen);
     const int depth = DefaultDepth(dpy, screen);
-    XImage* image = XCreateImage(dpy, DefaultVisual(dpy, screen), static_cast<unsigned>(depth), ZPixmap, 0,
-                                 nullptr, static_cast<unsigned>(width), static_cast<unsigned>(height), 32, 0);
+    XImage* image = XCreateImage(dpy, DefaultVisual(dpy, screen), static_cast<unsigned>(depth), ZPixmap, 0, nullptr,
+                                 static_cast<unsigned>(width), static_cast<unsigned>(height), 32, 0);
     image->data = static_cast<char*>(std::malloc(static_cast<std::size_t>(image->bytes_per_line) * height));
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
@@ -403,7 +409,11 @@ int main(int argc, char** argv) {
         const std::string scratch = folder.file("output");
         testsupport::ChildOptions child;
         child.cwd = folder.path();
-        child.argv = {self, "--measure", std::to_string(width), std::to_string(height), std::to_string(picks),
+        child.argv = {self,
+                      "--measure",
+                      std::to_string(width),
+                      std::to_string(height),
+                      std::to_string(picks),
                       std::to_string(moves)};
         child.env = {{"DISPLAY", server.display()}};
         child.stdoutPath = scratch;

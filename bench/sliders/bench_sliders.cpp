@@ -185,8 +185,8 @@ private:
         gtk_entry_set_text(GTK_ENTRY(web_), text);
     }
     static GdkColor colour(unsigned rgb) {
-        return GdkColor{0, static_cast<guint16>((rgb >> 16 & 0xFF) * 257), static_cast<guint16>((rgb >> 8 & 0xFF) * 257),
-                        static_cast<guint16>((rgb & 0xFF) * 257)};
+        return GdkColor{0, static_cast<guint16>((rgb >> 16 & 0xFF) * 257),
+                        static_cast<guint16>((rgb >> 8 & 0xFF) * 257), static_cast<guint16>((rgb & 0xFF) * 257)};
     }
     // The panel's colour, its caption centred in the inverse colour, a one-pixel black border.
     void paintPanel() {
@@ -267,7 +267,8 @@ int main(int argc, char** argv) {
     GtkAdjustment* blue = gtk_range_get_adjustment(GTK_RANGE(f->TrackBlue->Widget()));
     // Each piece of the chain alone, on controls whose handlers it does not set off.
     const Mode pieces[] = {
-        {"TrackBlue moved, no handler", [&](int p) {
+        {"TrackBlue moved, no handler",
+         [&](int p) {
              g_signal_handlers_block_matched(f->TrackBlue->Widget(), G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr,
                                              f->TrackBlue);
              gtk_adjustment_set_value(blue, p);
@@ -305,7 +306,8 @@ int main(int argc, char** argv) {
         const auto [s, floor] = measureBeside(changes, mode.move, [&](int p) { plain.Drag(p); });
         const bool consistent = handlerRuns == changes && f->SpinRed->Value() == track->Position() &&
                                 f->TxtWeb->Text() == TColorToWeb(f->PanelColor->Color());
-        print(mode.name, s, "  (handler runs " + std::to_string(handlerRuns) + ")" + (consistent ? "" : "  MIRRORS OUT OF STEP"));
+        print(mode.name, s,
+              "  (handler runs " + std::to_string(handlerRuns) + ")" + (consistent ? "" : "  MIRRORS OUT OF STEP"));
         const double ratio = s.median / floor.median;
         print("  plain GTK 2 floor, in turns", floor,
               "  ratio " + std::to_string(ratio).substr(0, 4) + (ratio <= 1.2 ? "  PASS" : "  NOT MET") +

@@ -51,12 +51,14 @@ struct Program {
 struct Run {
     double mappedMs = 0;
     double drawnMs = 0;
-    long peakRssKb = 0;   // wait4
-    long ownHwmKb = 0;    // VmHWM of the program's own image, read just before closing
+    long peakRssKb = 0;  // wait4
+    long ownHwmKb = 0;   // VmHWM of the program's own image, read just before closing
     bool closedByRequest = false;
 };
 
-double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double ms(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
 
 long vmHwmKb(pid_t pid) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/status");
@@ -69,7 +71,9 @@ long vmHwmKb(pid_t pid) {
     return 0;
 }
 
-bool nearWhite(std::uint32_t p) { return (p >> 16 & 0xFF) >= 0xE0 && (p >> 8 & 0xFF) >= 0xE0 && (p & 0xFF) >= 0xE0; }
+bool nearWhite(std::uint32_t p) {
+    return (p >> 16 & 0xFF) >= 0xE0 && (p >> 8 & 0xFF) >= 0xE0 && (p & 0xFF) >= 0xE0;
+}
 
 // Black over most of the panel and its white caption drawn on it: the client has painted the window.
 bool panelDrawn(ts::XSession& x, const ts::Rect& client) {
@@ -225,7 +229,8 @@ int main(int argc, char** argv) {
             check = true;
         } else {
             std::fprintf(stderr,
-                         "usage: %s [--runs N] [--warmup N] [--ours PATH] [--floor PATH] [--check] [--shots DIR]\n", argv[0]);
+                         "usage: %s [--runs N] [--warmup N] [--ours PATH] [--floor PATH] [--check] [--shots DIR]\n",
+                         argv[0]);
             return 2;
         }
     }
@@ -278,8 +283,9 @@ int main(int argc, char** argv) {
                     programs[p].label.c_str(), s.mappedMedian, s.drawnMedian, s.drawnP90, s.drawnMin, s.drawnMax,
                     s.rssMedianMb, s.rssMaxMb, s.closed, runs);
     }
-    std::printf("(times are medians unless marked, from fork to the window mapped / drawn; peak RSS is the\n"
-                " wait4 figure, median and maximum; own image high-water mark at most:");
+    std::printf(
+        "(times are medians unless marked, from fork to the window mapped / drawn; peak RSS is the\n"
+        " wait4 figure, median and maximum; own image high-water mark at most:");
     for (std::size_t p = 0; p < programs.size(); ++p) {
         std::printf(" %s %.1f MB", programs[p].label.c_str(), sums[p].hwmMaxMb);
     }

@@ -55,10 +55,10 @@ public:
 
 private:
     std::string target_;
-    int dir_ = -1;             // the target's folder
+    int dir_ = -1;              // the target's folder
     bool dirSyncable_ = false;  // opened for reading, so it can be flushed and listed
-    std::string targetName_;   // the target's name in that folder, links resolved
-    std::string newName_;      // the new file's name in that folder; empty once it is gone
+    std::string targetName_;    // the target's name in that folder, links resolved
+    std::string newName_;       // the new file's name in that folder; empty once it is gone
     int fd_ = -1;
     bool written_ = false;
     int failure_ = 0;  // errno of a write that failed: the content is then no document

@@ -2,23 +2,17 @@
 
 namespace propstorage {
 
-bool IsXml10Char(char32_t c)
-{
-    if (c < 0x20)
-        return c == 0x9 || c == 0xA || c == 0xD;
-    if (c < 0xD800)
-        return true;
-    if (c < 0xE000)
-        return false;
-    if (c < 0x10000)
-        return c != 0xFFFE && c != 0xFFFF;
+bool IsXml10Char(char32_t c) {
+    if (c < 0x20) return c == 0x9 || c == 0xA || c == 0xD;
+    if (c < 0xD800) return true;
+    if (c < 0xE000) return false;
+    if (c < 0x10000) return c != 0xFFFE && c != 0xFFFF;
     return c <= 0x10FFFF;
 }
 
 namespace {
 
-bool isNameStartChar(char32_t c)
-{
+bool isNameStartChar(char32_t c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == ':' || c == '_' || (c >= 0xC0 && c <= 0xD6) ||
            (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF) || (c >= 0x370 && c <= 0x37D) ||
            (c >= 0x37F && c <= 0x1FFF) || (c >= 0x200C && c <= 0x200D) || (c >= 0x2070 && c <= 0x218F) ||
@@ -26,29 +20,25 @@ bool isNameStartChar(char32_t c)
            (c >= 0xFDF0 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0xEFFFF);
 }
 
-bool isNameChar(char32_t c)
-{
+bool isNameChar(char32_t c) {
     return isNameStartChar(c) || c == '-' || c == '.' || (c >= '0' && c <= '9') || c == 0xB7 ||
            (c >= 0x300 && c <= 0x36F) || (c >= 0x203F && c <= 0x2040);
 }
 
 }  // namespace
 
-bool IsXmlName(std::string_view name)
-{
+bool IsXmlName(std::string_view name) {
     std::size_t pos = 0;
     bool first = true;
     while (pos < name.size()) {
         char32_t c;
-        if (!NextUtf8(name, pos, c) || !(first ? isNameStartChar(c) : isNameChar(c)))
-            return false;
+        if (!NextUtf8(name, pos, c) || !(first ? isNameStartChar(c) : isNameChar(c))) return false;
         first = false;
     }
     return !first;
 }
 
-bool NextUtf8(std::string_view text, std::size_t& pos, char32_t& c)
-{
+bool NextUtf8(std::string_view text, std::size_t& pos, char32_t& c) {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
     const unsigned char lead = byte(pos);
     if (lead < 0x80) {
@@ -96,8 +86,7 @@ bool NextUtf8(std::string_view text, std::size_t& pos, char32_t& c)
     return true;
 }
 
-void AppendUtf8(std::string& out, char32_t c)
-{
+void AppendUtf8(std::string& out, char32_t c) {
     if (c < 0x80) {
         out += static_cast<char>(c);
     } else if (c < 0x800) {
@@ -115,8 +104,7 @@ void AppendUtf8(std::string& out, char32_t c)
     }
 }
 
-std::string SanitizeValue(std::string_view text, CharEscape escape)
-{
+std::string SanitizeValue(std::string_view text, CharEscape escape) {
     std::string out;
     out.reserve(text.size());
     std::size_t pos = 0;
@@ -133,15 +121,13 @@ std::string SanitizeValue(std::string_view text, CharEscape escape)
     return out;
 }
 
-std::u16string ToUtf16(std::string_view utf8)
-{
+std::u16string ToUtf16(std::string_view utf8) {
     std::u16string out;
     out.reserve(utf8.size());
     std::size_t pos = 0;
     while (pos < utf8.size()) {
         char32_t c;
-        if (!NextUtf8(utf8, pos, c))
-            c = kReplacementChar;
+        if (!NextUtf8(utf8, pos, c)) c = kReplacementChar;
         if (c >= 0x10000) {
             c -= 0x10000;
             out += static_cast<char16_t>(0xD800 + (c >> 10));

@@ -13,8 +13,7 @@ inline constexpr char32_t kReplacementChar = 0xFFFD;
 bool IsXml10Char(char32_t c);
 
 // White space as XML counts it: space, tab, line feed, carriage return.
-inline bool IsXmlSpace(char c)
-{
+inline bool IsXmlSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 

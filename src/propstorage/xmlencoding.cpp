@@ -11,39 +11,32 @@ enum class ByteOrderMark { None, Utf8, Utf16LE, Utf16BE };
 
 const std::string kInvalidCharacter = "Invalid character";
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
         auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i]))
-            return false;
+        if (lower(a[i]) != lower(b[i])) return false;
     }
     return true;
 }
 
 template <std::size_t N>
-bool isOneOf(std::string_view name, const std::array<std::string_view, N>& names)
-{
+bool isOneOf(std::string_view name, const std::array<std::string_view, N>& names) {
     for (std::string_view candidate : names)
-        if (equalsIgnoringCase(name, candidate))
-            return true;
+        if (equalsIgnoringCase(name, candidate)) return true;
     return false;
 }
 
-constexpr std::array<std::string_view, 9> kLatin1Names = {
-    "ISO-8859-1", "ISO8859-1", "ISO_8859-1", "latin1", "l1", "IBM819", "CP819", "iso-ir-100", "csISOLatin1"};
+constexpr std::array<std::string_view, 9> kLatin1Names = {"ISO-8859-1", "ISO8859-1", "ISO_8859-1", "latin1",     "l1",
+                                                          "IBM819",     "CP819",     "iso-ir-100", "csISOLatin1"};
 
-[[noreturn]] void failAt(std::string_view text, std::size_t offset, const std::string& reason)
-{
+[[noreturn]] void failAt(std::string_view text, std::size_t offset, const std::string& reason) {
     ReadFailure failure{0, 0, reason};
     LineAndPos(text, offset, failure.line, failure.pos);
     throw failure;
 }
 
-std::string decodeUtf16(std::string_view body, bool bigEndian)
-{
+std::string decodeUtf16(std::string_view body, bool bigEndian) {
     std::string out;
     out.reserve(body.size());
     auto unitAt = [&](std::size_t i) {
@@ -65,8 +58,7 @@ std::string decodeUtf16(std::string_view body, bool bigEndian)
         }
         AppendUtf8(out, c);
     }
-    if (i < body.size())
-        failAt(out, out.size(), kInvalidCharacter);
+    if (i < body.size()) failAt(out, out.size(), kInvalidCharacter);
     return out;
 }
 
@@ -80,60 +72,47 @@ struct Declaration {
 
 // Reads the pseudo-attributes version and encoding of a leading XML declaration. Anything
 // malformed is left for the parser to report.
-Declaration scanDeclaration(std::string_view text)
-{
+Declaration scanDeclaration(std::string_view text) {
     Declaration declaration;
     std::size_t p = 0;
     auto skipBlanks = [&] {
         const std::size_t start = p;
-        while (p < text.size() && IsXmlSpace(text[p]))
-            ++p;
+        while (p < text.size() && IsXmlSpace(text[p])) ++p;
         return p > start;
     };
     auto pseudoAttribute = [&](std::string_view name, std::string_view& value, std::size_t& end) {
-        if (text.substr(p, name.size()) != name)
-            return false;
+        if (text.substr(p, name.size()) != name) return false;
         std::size_t q = p + name.size();
-        while (q < text.size() && IsXmlSpace(text[q]))
-            ++q;
-        if (q >= text.size() || text[q] != '=')
-            return false;
+        while (q < text.size() && IsXmlSpace(text[q])) ++q;
+        if (q >= text.size() || text[q] != '=') return false;
         ++q;
-        while (q < text.size() && IsXmlSpace(text[q]))
-            ++q;
-        if (q >= text.size() || (text[q] != '"' && text[q] != '\''))
-            return false;
+        while (q < text.size() && IsXmlSpace(text[q])) ++q;
+        if (q >= text.size() || (text[q] != '"' && text[q] != '\'')) return false;
         const std::size_t close = text.find(text[q], q + 1);
-        if (close == std::string_view::npos)
-            return false;
+        if (close == std::string_view::npos) return false;
         value = text.substr(q + 1, close - q - 1);
         end = close + 1;
         p = end;
         return true;
     };
-    if (text.substr(0, 5) != "<?xml")
-        return declaration;
+    if (text.substr(0, 5) != "<?xml") return declaration;
     p = 5;
-    if (!skipBlanks() || !pseudoAttribute("version", declaration.version, declaration.versionEnd))
-        return declaration;
+    if (!skipBlanks() || !pseudoAttribute("version", declaration.version, declaration.versionEnd)) return declaration;
     if (skipBlanks())
         declaration.hasEncoding = pseudoAttribute("encoding", declaration.encoding, declaration.encodingEnd);
     return declaration;
 }
 
-std::string fromLatin1(std::string_view bytes)
-{
+std::string fromLatin1(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 8);
-    for (char c : bytes)
-        AppendUtf8(out, static_cast<unsigned char>(c));
+    for (char c : bytes) AppendUtf8(out, static_cast<unsigned char>(c));
     return out;
 }
 
 }  // namespace
 
-void LineAndPos(std::string_view text, std::size_t offset, int& line, int& pos)
-{
+void LineAndPos(std::string_view text, std::size_t offset, int& line, int& pos) {
     line = 1;
     pos = 1;
     std::size_t i = 0;
@@ -150,8 +129,7 @@ void LineAndPos(std::string_view text, std::size_t offset, int& line, int& pos)
     }
 }
 
-std::string DecodeDocument(std::string_view bytes)
-{
+std::string DecodeDocument(std::string_view bytes) {
     ByteOrderMark bom = ByteOrderMark::None;
     std::string_view body = bytes;
     if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
@@ -167,8 +145,7 @@ std::string DecodeDocument(std::string_view bytes)
 
     const bool utf16 = bom == ByteOrderMark::Utf16LE || bom == ByteOrderMark::Utf16BE;
     std::string text;
-    if (utf16)
-        text = decodeUtf16(body, bom == ByteOrderMark::Utf16BE);
+    if (utf16) text = decodeUtf16(body, bom == ByteOrderMark::Utf16BE);
     // Before a latin1 transcoding the bytes are scanned as they are: the declaration is ASCII.
     const std::string_view scanned = utf16 ? std::string_view(text) : body;
     const Declaration declaration = scanDeclaration(scanned);
@@ -185,9 +162,7 @@ std::string DecodeDocument(std::string_view bytes)
             latin1 = isOneOf(name, kLatin1Names);
             accepted = latin1 || equalsIgnoringCase(name, "UTF-8");
             break;
-        case ByteOrderMark::Utf8:
-            accepted = equalsIgnoringCase(name, "UTF-8");
-            break;
+        case ByteOrderMark::Utf8: accepted = equalsIgnoringCase(name, "UTF-8"); break;
         case ByteOrderMark::Utf16LE:
         case ByteOrderMark::Utf16BE:
             accepted = equalsIgnoringCase(name, "UTF-16") || equalsIgnoringCase(name, "unicode") ||
@@ -198,10 +173,8 @@ std::string DecodeDocument(std::string_view bytes)
             failAt(scanned, declaration.encodingEnd, "Encoding '" + std::string(name) + "' is not supported");
     }
 
-    if (latin1)
-        return fromLatin1(body);
-    if (utf16)
-        return text;
+    if (latin1) return fromLatin1(body);
+    if (utf16) return text;
     return std::string(body);
 }
 

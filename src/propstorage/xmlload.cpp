@@ -26,10 +26,8 @@ struct ParseState {
 
     // The first error wins; its position is where the reader stood in the file itself, also
     // when the error arose inside an entity's text.
-    void fail(std::string why)
-    {
-        if (failed)
-            return;
+    void fail(std::string why) {
+        if (failed) return;
         failed = true;
         reason = std::move(why);
         line = 1;
@@ -45,58 +43,44 @@ struct ParseState {
 // per thread.
 thread_local ParseState* currentParse = nullptr;
 
-bool restIsBlank(const xmlParserInput* input)
-{
-    if (!input || !input->cur || !input->end)
-        return true;
+bool restIsBlank(const xmlParserInput* input) {
+    if (!input || !input->cur || !input->end) return true;
     for (const xmlChar* c = input->cur; c < input->end; ++c)
-        if (!IsXmlSpace(static_cast<char>(*c)))
-            return false;
+        if (!IsXmlSpace(static_cast<char>(*c))) return false;
     return true;
 }
 
-std::string firstLine(const char* message)
-{
-    if (!message)
-        return "Malformed document";
+std::string firstLine(const char* message) {
+    if (!message) return "Malformed document";
     std::string text(message);
     text = text.substr(0, text.find('\n'));
     return text.empty() ? "Malformed document" : text;
 }
 
-std::string reasonFor(const xmlError& error, const xmlParserCtxt* context)
-{
+std::string reasonFor(const xmlError& error, const xmlParserCtxt* context) {
     switch (error.code) {
     case XML_ERR_INVALID_HEX_CHARREF:
     case XML_ERR_INVALID_DEC_CHARREF:
     case XML_ERR_INVALID_CHARREF:
     case XML_ERR_INVALID_CHAR:
-    case XML_ERR_INVALID_ENCODING:
-        return "Invalid character";
-    case XML_ERR_LT_IN_ATTRIBUTE:
-        return "Character '<' is not allowed in attribute value";
-    case XML_ERR_UNKNOWN_VERSION:
-        return "Illegal version number";
+    case XML_ERR_INVALID_ENCODING: return "Invalid character";
+    case XML_ERR_LT_IN_ATTRIBUTE: return "Character '<' is not allowed in attribute value";
+    case XML_ERR_UNKNOWN_VERSION: return "Illegal version number";
     case XML_ERR_UNSUPPORTED_ENCODING:
         return std::string("Encoding '") + (error.str1 ? error.str1 : "") + "' is not supported";
     case XML_ERR_DOCUMENT_EMPTY:
-        if (restIsBlank(context->input))
-            return "Root element is missing";
+        if (restIsBlank(context->input)) return "Root element is missing";
         break;
-    default:
-        break;
+    default: break;
     }
     return firstLine(error.message);
 }
 
-void onError(void*, xmlError* error)
-{
+void onError(void*, xmlError* error) {
     ParseState* state = currentParse;
-    if (!state || !error)
-        return;
+    if (!state || !error) return;
     // Without namespace processing a colon is part of a name; prefixes need no declaration.
-    if (error->domain == XML_FROM_NAMESPACE)
-        return;
+    if (error->domain == XML_FROM_NAMESPACE) return;
     if (error->level == XML_ERR_WARNING) {
         if (error->code == XML_WAR_UNKNOWN_VERSION && !(error->str1 && std::strcmp(error->str1, "1.1") == 0))
             state->fail("Illegal version number");
@@ -108,13 +92,10 @@ void onError(void*, xmlError* error)
 // The name of the first entity reference in an attribute value as the parser hands it over:
 // it leaves references to declared entities as "&name;" and writes the predefined ampersand as
 // "&#38;". Expanding them is what we do not do.
-bool findEntityReference(std::string_view value, std::string& name)
-{
+bool findEntityReference(std::string_view value, std::string& name) {
     std::size_t amp = value.find('&');
-    while (amp != std::string_view::npos && value.substr(amp, 5) == "&#38;")
-        amp = value.find('&', amp + 1);
-    if (amp == std::string_view::npos)
-        return false;
+    while (amp != std::string_view::npos && value.substr(amp, 5) == "&#38;") amp = value.find('&', amp + 1);
+    if (amp == std::string_view::npos) return false;
     const std::size_t semicolon = value.find(';', amp);
     name = std::string(value.substr(amp + 1, semicolon == std::string_view::npos ? 0 : semicolon - amp - 1));
     return true;
@@ -122,32 +103,29 @@ bool findEntityReference(std::string_view value, std::string& name)
 
 // Why a value of the start tag cannot be taken, or empty: an entity reference, or a value the
 // writer would refuse to write back.
-std::string refusedValue(std::string_view name, std::string_view value)
-{
+std::string refusedValue(std::string_view name, std::string_view value) {
     std::string entity;
     if (findEntityReference(value, entity))
         return "Reference to entity '" + entity + "' in an attribute value is not supported";
     const std::size_t written = EscapeAttributeValue(ValueFromParser(value)).size();
-    if (written > kMaxValueBytes)
-        return ValueTooLongReason(std::string(name), written);
+    if (written > kMaxValueBytes) return ValueTooLongReason(std::string(name), written);
     return {};
 }
 
-std::string prefixed(const xmlChar* prefix, const xmlChar* name)
-{
+std::string prefixed(const xmlChar* prefix, const xmlChar* name) {
     return prefix ? std::string(AsText(prefix)) + ":" + std::string(AsText(name)) : std::string(AsText(name));
 }
 
 void onStartElement(void* context, const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri,
                     int namespaceCount, const xmlChar** namespaces, int attributeCount, int defaultedCount,
-                    const xmlChar** attributes)
-{
-    xmlSAX2StartElementNs(context, localName, prefix, uri, namespaceCount, namespaces, attributeCount,
-                          defaultedCount, attributes);
+                    const xmlChar** attributes) {
+    xmlSAX2StartElementNs(context, localName, prefix, uri, namespaceCount, namespaces, attributeCount, defaultedCount,
+                          attributes);
     std::string refused;
     for (int i = 0; i < namespaceCount && refused.empty(); ++i) {
         const xmlChar* declared = namespaces[2 * i];
-        refused = refusedValue(declared ? "xmlns:" + std::string(AsText(declared)) : "xmlns", AsText(namespaces[2 * i + 1]));
+        refused =
+            refusedValue(declared ? "xmlns:" + std::string(AsText(declared)) : "xmlns", AsText(namespaces[2 * i + 1]));
     }
     for (int i = 0; i < attributeCount && refused.empty(); ++i) {
         const char* value = reinterpret_cast<const char*>(attributes[5 * i + 3]);
@@ -155,28 +133,23 @@ void onStartElement(void* context, const xmlChar* localName, const xmlChar* pref
         refused = refusedValue(prefixed(attributes[5 * i + 1], attributes[5 * i]),
                                std::string_view(value, static_cast<std::size_t>(end - value)));
     }
-    if (refused.empty())
-        return;
-    if (currentParse)
-        currentParse->fail(refused);
+    if (refused.empty()) return;
+    if (currentParse) currentParse->fail(refused);
     xmlStopParser(static_cast<xmlParserCtxt*>(context));
 }
 
-xmlParserInput* refuseExternalEntity(const char*, const char*, xmlParserCtxt*)
-{
+xmlParserInput* refuseExternalEntity(const char*, const char*, xmlParserCtxt*) {
     return nullptr;
 }
 
-xmlParserInput* noEntityResolution(void*, const xmlChar*, const xmlChar*)
-{
+xmlParserInput* noEntityResolution(void*, const xmlChar*, const xmlChar*) {
     return nullptr;
 }
 
 // Called once the internal subset is read. The parser would add the declared attribute defaults
 // to each element, at a cost quadratic in their number per element, only for the tree to drop
 // them again: they are forgotten here.
-void afterInternalSubset(void* context, const xmlChar*, const xmlChar*, const xmlChar*)
-{
+void afterInternalSubset(void* context, const xmlChar*, const xmlChar*, const xmlChar*) {
     auto* parser = static_cast<xmlParserCtxt*>(context);
     if (parser->attsDefault) {
         xmlHashFree(parser->attsDefault, xmlHashDefaultDeallocator);
@@ -184,8 +157,7 @@ void afterInternalSubset(void* context, const xmlChar*, const xmlChar*, const xm
     }
 }
 
-void initLibxml()
-{
+void initLibxml() {
     static std::once_flag once;
     std::call_once(once, [] {
         xmlInitParser();
@@ -210,42 +182,34 @@ constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NO
 
 }  // namespace
 
-std::string FileTooLargeReason()
-{
+std::string FileTooLargeReason() {
     return "File is larger than " + std::to_string(kMaxDocumentBytes) + " bytes";
 }
 
-std::string ValueTooLongReason(const std::string& name, std::size_t writtenBytes)
-{
+std::string ValueTooLongReason(const std::string& name, std::size_t writtenBytes) {
     return "Value of '" + name + "' is too long: " + std::to_string(writtenBytes) + " bytes in the file, at most " +
            std::to_string(kMaxValueBytes) + " are allowed";
 }
 
-std::string DocumentAddress(const std::string& fileName)
-{
+std::string DocumentAddress(const std::string& fileName) {
     return (!fileName.empty() && fileName[0] == '/' ? "file://" : "file:") + fileName;
 }
 
-XmlDocPtr ParseDocument(std::string_view bytes, const std::string& address)
-{
+XmlDocPtr ParseDocument(std::string_view bytes, const std::string& address) {
     initLibxml();
-    if (bytes.size() > kMaxDocumentBytes)
-        throw EXMLReadError(address, 1, 1, FileTooLargeReason());
+    if (bytes.size() > kMaxDocumentBytes) throw EXMLReadError(address, 1, 1, FileTooLargeReason());
     std::string text;
     try {
         text = DecodeDocument(bytes);
     } catch (const ReadFailure& failure) {
         throw EXMLReadError(address, failure.line, failure.pos, failure.reason);
     }
-    if (text.empty())
-        throw EXMLReadError(address, 1, 1, "Root element is missing");
-    if (text.size() > static_cast<std::size_t>(INT_MAX))
-        throw EXMLReadError(address, 1, 1, "Document is too large");
+    if (text.empty()) throw EXMLReadError(address, 1, 1, "Root element is missing");
+    if (text.size() > static_cast<std::size_t>(INT_MAX)) throw EXMLReadError(address, 1, 1, "Document is too large");
 
     std::unique_ptr<xmlParserCtxt, ContextFree> context(
         xmlCreateMemoryParserCtxt(text.data(), static_cast<int>(text.size())));
-    if (!context)
-        throw std::bad_alloc();
+    if (!context) throw std::bad_alloc();
     xmlCtxtUseOptions(context.get(), kParseOptions);
     xmlSAXHandler* sax = context->sax;
     sax->serror = onError;
@@ -270,16 +234,12 @@ XmlDocPtr ParseDocument(std::string_view bytes, const std::string& address)
     // This libxml2 takes a NUL byte after the root element for the end of the text, and drops
     // what follows it unseen.
     const xmlParserInput* input = context->inputNr > 0 ? context->inputTab[0] : nullptr;
-    if (!state.failed && input && input->cur && input->end && input->cur < input->end)
-        state.fail("Invalid character");
-    if (state.failed)
-        throw EXMLReadError(address, state.line, state.pos, state.reason);
+    if (!state.failed && input && input->cur && input->end && input->cur < input->end) state.fail("Invalid character");
+    if (state.failed) throw EXMLReadError(address, state.line, state.pos, state.reason);
 
     xmlNode* root = doc ? xmlDocGetRootElement(doc.get()) : nullptr;
-    if (!root)
-        throw EXMLReadError(address, 1, 1, "Root element is missing");
-    if (QualifiedName(root) != "CONFIG")
-        throw EXMLConfigError();
+    if (!root) throw EXMLReadError(address, 1, 1, "Root element is missing");
+    if (QualifiedName(root) != "CONFIG") throw EXMLConfigError();
     return doc;
 }
 

@@ -16,8 +16,7 @@ struct XmlDocFree {
 using XmlDocPtr = std::unique_ptr<xmlDoc, XmlDocFree>;
 
 // libxml2's text as ours; empty for null.
-inline std::string_view AsText(const xmlChar* text)
-{
+inline std::string_view AsText(const xmlChar* text) {
     return text ? std::string_view(reinterpret_cast<const char*>(text)) : std::string_view();
 }
 

@@ -11,8 +11,7 @@ namespace propstorage {
 namespace {
 
 // Escapes for element content: only what would end or break the text.
-const char* textEscape(char32_t c)
-{
+const char* textEscape(char32_t c) {
     switch (c) {
     case '&': return "&amp;";
     case '<': return "&lt;";
@@ -23,8 +22,7 @@ const char* textEscape(char32_t c)
 }
 
 // In an attribute value white space other than a space is escaped too: a reader would fold it.
-const char* attributeEscape(char32_t c)
-{
+const char* attributeEscape(char32_t c) {
     switch (c) {
     case '&': return "&amp;";
     case '<': return "&lt;";
@@ -36,26 +34,20 @@ const char* attributeEscape(char32_t c)
     }
 }
 
-std::string escapeText(std::string_view text)
-{
+std::string escapeText(std::string_view text) {
     return SanitizeValue(text, textEscape);
 }
 
-bool isBlankText(std::string_view text)
-{
+bool isBlankText(std::string_view text) {
     return std::all_of(text.begin(), text.end(), IsXmlSpace);
 }
 
-bool isInlineContent(const xmlNode* node)
-{
+bool isInlineContent(const xmlNode* node) {
     switch (node->type) {
-    case XML_TEXT_NODE:
-        return !isBlankText(AsText(node->content));
+    case XML_TEXT_NODE: return !isBlankText(AsText(node->content));
     case XML_CDATA_SECTION_NODE:
-    case XML_ENTITY_REF_NODE:
-        return true;
-    default:
-        return false;
+    case XML_ENTITY_REF_NODE: return true;
+    default: return false;
     }
 }
 
@@ -63,37 +55,27 @@ class Writer {
 public:
     explicit Writer(const xmlDoc* doc) : doc_(doc) {}
 
-    std::string run()
-    {
+    std::string run() {
         out_ = "<?xml version=\"";
         out_ += AsText(doc_->version) == "1.1" ? "1.1" : "1.0";
         out_ += "\"?>";
-        for (const xmlNode* node = doc_->children; node; node = node->next)
-            writeNode(node, 0, true);
+        for (const xmlNode* node = doc_->children; node; node = node->next) writeNode(node, 0, true);
         out_ += '\n';
         return std::move(out_);
     }
 
 private:
-    void newLine(int level)
-    {
+    void newLine(int level) {
         out_ += '\n';
         out_.append(static_cast<std::size_t>(2 * level), ' ');
     }
 
-    void writeNode(const xmlNode* node, int level, bool formatted)
-    {
-        if (isLayout(node, formatted) || !isWritten(node))
-            return;
-        if (formatted)
-            newLine(level);
+    void writeNode(const xmlNode* node, int level, bool formatted) {
+        if (isLayout(node, formatted) || !isWritten(node)) return;
+        if (formatted) newLine(level);
         switch (node->type) {
-        case XML_ELEMENT_NODE:
-            writeElement(node, level, formatted);
-            break;
-        case XML_TEXT_NODE:
-            out_ += escapeText(AsText(node->content));
-            break;
+        case XML_ELEMENT_NODE: writeElement(node, level, formatted); break;
+        case XML_TEXT_NODE: out_ += escapeText(AsText(node->content)); break;
         case XML_CDATA_SECTION_NODE:
             out_ += "<![CDATA[";
             out_ += AsText(node->content);
@@ -118,22 +100,17 @@ private:
             }
             out_ += "?>";
             break;
-        case XML_DTD_NODE:
-            writeDtd(node);
-            break;
-        default:
-            break;
+        case XML_DTD_NODE: writeDtd(node); break;
+        default: break;
         }
     }
 
     // Blank text between the elements of a formatted level: the writer lays that out anew.
-    static bool isLayout(const xmlNode* node, bool formatted)
-    {
+    static bool isLayout(const xmlNode* node, bool formatted) {
         return formatted && node->type == XML_TEXT_NODE && isBlankText(AsText(node->content));
     }
 
-    static bool isWritten(const xmlNode* node)
-    {
+    static bool isWritten(const xmlNode* node) {
         switch (node->type) {
         case XML_ELEMENT_NODE:
         case XML_TEXT_NODE:
@@ -141,15 +118,12 @@ private:
         case XML_ENTITY_REF_NODE:
         case XML_COMMENT_NODE:
         case XML_PI_NODE:
-        case XML_DTD_NODE:
-            return true;
-        default:
-            return false;
+        case XML_DTD_NODE: return true;
+        default: return false;
         }
     }
 
-    void writeElement(const xmlNode* element, int level, bool formatted)
-    {
+    void writeElement(const xmlNode* element, int level, bool formatted) {
         const std::string name = QualifiedName(element);
         out_ += '<';
         out_ += name;
@@ -159,11 +133,9 @@ private:
         bool anyChild = false;
         for (const xmlNode* child = element->children; child; child = child->next) {
             inlineContent = inlineContent || isInlineContent(child);
-            if (isWritten(child) && !isLayout(child, formatted))
-                anyChild = true;
+            if (isWritten(child) && !isLayout(child, formatted)) anyChild = true;
         }
-        if (inlineContent)
-            anyChild = element->children != nullptr;
+        if (inlineContent) anyChild = element->children != nullptr;
         if (!anyChild) {
             out_ += "/>";
             return;
@@ -171,15 +143,13 @@ private:
         out_ += '>';
         for (const xmlNode* child = element->children; child; child = child->next)
             writeNode(child, level + 1, !inlineContent);
-        if (!inlineContent)
-            newLine(level);
+        if (!inlineContent) newLine(level);
         out_ += "</";
         out_ += name;
         out_ += '>';
     }
 
-    void writeAttributes(const xmlNode* element)
-    {
+    void writeAttributes(const xmlNode* element) {
         std::vector<std::pair<std::string, std::string>> attributes;
         for (const xmlNs* ns = element->nsDef; ns; ns = ns->next) {
             std::string name = "xmlns";
@@ -204,11 +174,9 @@ private:
     }
 
     // The document type declaration with its internal subset, as libxml2 writes it.
-    void writeDtd(const xmlNode* dtd)
-    {
+    void writeDtd(const xmlNode* dtd) {
         xmlBuffer* buffer = xmlBufferCreate();
-        if (!buffer)
-            throw std::bad_alloc();
+        if (!buffer) throw std::bad_alloc();
         xmlNodeDump(buffer, const_cast<xmlDoc*>(doc_), const_cast<xmlNode*>(dtd), 0, 0);
         out_.append(reinterpret_cast<const char*>(xmlBufferContent(buffer)),
                     static_cast<std::size_t>(xmlBufferLength(buffer)));
@@ -221,23 +189,19 @@ private:
 
 }  // namespace
 
-std::string SerializeDocument(const xmlDoc* doc)
-{
+std::string SerializeDocument(const xmlDoc* doc) {
     return Writer(doc).run();
 }
 
-std::string EscapeAttributeValue(std::string_view value)
-{
+std::string EscapeAttributeValue(std::string_view value) {
     return SanitizeValue(value, attributeEscape);
 }
 
-bool AttributeNameLess(std::string_view a, std::string_view b)
-{
+bool AttributeNameLess(std::string_view a, std::string_view b) {
     // Pure ASCII names (all our keys) order the same in bytes as in UTF-16 code units.
     const bool ascii = std::all_of(a.begin(), a.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }) &&
                        std::all_of(b.begin(), b.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (ascii)
-        return a.size() != b.size() ? a.size() < b.size() : a < b;
+    if (ascii) return a.size() != b.size() ? a.size() < b.size() : a < b;
     const std::u16string ua = ToUtf16(a);
     const std::u16string ub = ToUtf16(b);
     return ua.size() != ub.size() ? ua.size() < ub.size() : ua < ub;

@@ -4,8 +4,7 @@
 #include "toolkit/forms/form.h"
 #include "toolkit/graphics/screen.h"
 
-void ScaleToScreenDpi(TControl* Control, int FromDPI)
-{
+void ScaleToScreenDpi(TControl* Control, int FromDPI) {
     const int across = Screen->PixelsPerInchX();
     const int down = Screen->PixelsPerInchY();
     // One bound at a time through the control's own setters: each write may move or resize it at once.
@@ -21,7 +20,6 @@ void ScaleToScreenDpi(TControl* Control, int FromDPI)
     if (auto* windowed = dynamic_cast<TWinControl*>(Control)) {
         const int count = windowed->ControlCount();
         for (int i = 0; i < count; ++i)
-            if (TControl* child = windowed->Controls(i))
-                ScaleToScreenDpi(child, FromDPI);
+            if (TControl* child = windowed->Controls(i)) ScaleToScreenDpi(child, FromDPI);
     }
 }

@@ -20,8 +20,8 @@
     FIELD(TMemo, Memo1)
 
 // The handlers the description binds, each the window's method of the same name.
-#define TFRMABOUT_HANDLERS(HANDLER) \
-    HANDLER(TNotifyEvent, FormCreate)   \
+#define TFRMABOUT_HANDLERS(HANDLER)   \
+    HANDLER(TNotifyEvent, FormCreate) \
     HANDLER(TNotifyEvent, Label5Click)
 
 class TFrmAbout : public TForm {

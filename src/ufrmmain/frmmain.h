@@ -31,104 +31,104 @@
 enum class ColourUpdateSteps { All, NoDec, NoWeb };
 
 // The components of the description, each the window's field of the same name and class.
-#define TFRMMAIN_FIELDS(FIELD)                             \
-    FIELD(TLabel, Label1)                                  \
-    FIELD(TLabel, Label2)                                  \
-    FIELD(TLabel, Label3)                                  \
-    FIELD(TLabel, Label6)                                  \
-    FIELD(TLabel, Label5)                                  \
-    FIELD(TShape, Color1)                                  \
-    FIELD(TShape, Color2)                                  \
-    FIELD(TShape, Color3)                                  \
-    FIELD(TShape, Color4)                                  \
-    FIELD(TShape, Color5)                                  \
-    FIELD(TShape, Color6)                                  \
-    FIELD(TShape, Color7)                                  \
-    FIELD(TShape, Color8)                                  \
-    FIELD(TShape, Color9)                                  \
-    FIELD(TShape, Color10)                                 \
-    FIELD(TTrackBar, TrackRed)                             \
-    FIELD(TSpinEdit, SpinRed)                              \
-    FIELD(TTrackBar, TrackGreen)                           \
-    FIELD(TSpinEdit, SpinGreen)                            \
-    FIELD(TTrackBar, TrackBlue)                            \
-    FIELD(TSpinEdit, SpinBlue)                             \
-    FIELD(TPanel, PanelColor)                              \
-    FIELD(TButton, BtnChooseColor)                         \
-    FIELD(TEdit, TxtWeb)                                   \
-    FIELD(TEdit, TxtDec)                                   \
-    FIELD(TBitBtn, BtnPick)                                \
-    FIELD(TLabel, Label4)                                  \
-    FIELD(TMemo, Memo1)                                    \
-    FIELD(TColorDialog, ColorDialog1)                      \
-    FIELD(TXMLPropStorageComponent, XMLPropStorage1)       \
-    FIELD(TPopupMenu, MnuColors)                           \
-    FIELD(TMenuItem, MnuSetColorName)                      \
-    FIELD(TMenuItem, MnuCopyColorCode)                     \
-    FIELD(TMenuItem, MnuCopyAsWebColor)                    \
-    FIELD(TMenuItem, MnuCopyAsRGB)                         \
-    FIELD(TMenuItem, MnuCopyAsTColor)                      \
-    FIELD(TOpenDialog, OpenDialog1)                        \
-    FIELD(TSaveDialog, SaveDialog1)                        \
-    FIELD(TMainMenu, MnuMain)                              \
-    FIELD(TMenuItem, MnuFile)                              \
-    FIELD(TMenuItem, MnuImport)                            \
-    FIELD(TMenuItem, MnuExport)                            \
-    FIELD(TMenuItem, MnuSep2)                              \
-    FIELD(TMenuItem, MnuQuit)                              \
-    FIELD(TMenuItem, MnuHelp)                              \
-    FIELD(TMenuItem, MnuAbout)                             \
-    FIELD(TMenuItem, MnuVisitWebsite)                      \
+#define TFRMMAIN_FIELDS(FIELD)                       \
+    FIELD(TLabel, Label1)                            \
+    FIELD(TLabel, Label2)                            \
+    FIELD(TLabel, Label3)                            \
+    FIELD(TLabel, Label6)                            \
+    FIELD(TLabel, Label5)                            \
+    FIELD(TShape, Color1)                            \
+    FIELD(TShape, Color2)                            \
+    FIELD(TShape, Color3)                            \
+    FIELD(TShape, Color4)                            \
+    FIELD(TShape, Color5)                            \
+    FIELD(TShape, Color6)                            \
+    FIELD(TShape, Color7)                            \
+    FIELD(TShape, Color8)                            \
+    FIELD(TShape, Color9)                            \
+    FIELD(TShape, Color10)                           \
+    FIELD(TTrackBar, TrackRed)                       \
+    FIELD(TSpinEdit, SpinRed)                        \
+    FIELD(TTrackBar, TrackGreen)                     \
+    FIELD(TSpinEdit, SpinGreen)                      \
+    FIELD(TTrackBar, TrackBlue)                      \
+    FIELD(TSpinEdit, SpinBlue)                       \
+    FIELD(TPanel, PanelColor)                        \
+    FIELD(TButton, BtnChooseColor)                   \
+    FIELD(TEdit, TxtWeb)                             \
+    FIELD(TEdit, TxtDec)                             \
+    FIELD(TBitBtn, BtnPick)                          \
+    FIELD(TLabel, Label4)                            \
+    FIELD(TMemo, Memo1)                              \
+    FIELD(TColorDialog, ColorDialog1)                \
+    FIELD(TXMLPropStorageComponent, XMLPropStorage1) \
+    FIELD(TPopupMenu, MnuColors)                     \
+    FIELD(TMenuItem, MnuSetColorName)                \
+    FIELD(TMenuItem, MnuCopyColorCode)               \
+    FIELD(TMenuItem, MnuCopyAsWebColor)              \
+    FIELD(TMenuItem, MnuCopyAsRGB)                   \
+    FIELD(TMenuItem, MnuCopyAsTColor)                \
+    FIELD(TOpenDialog, OpenDialog1)                  \
+    FIELD(TSaveDialog, SaveDialog1)                  \
+    FIELD(TMainMenu, MnuMain)                        \
+    FIELD(TMenuItem, MnuFile)                        \
+    FIELD(TMenuItem, MnuImport)                      \
+    FIELD(TMenuItem, MnuExport)                      \
+    FIELD(TMenuItem, MnuSep2)                        \
+    FIELD(TMenuItem, MnuQuit)                        \
+    FIELD(TMenuItem, MnuHelp)                        \
+    FIELD(TMenuItem, MnuAbout)                       \
+    FIELD(TMenuItem, MnuVisitWebsite)                \
     FIELD(TTimer, Timer1)
 
 // The handlers the description binds, each the window's method of the same name with the event's
 // parameters, by the file that holds them.
-#define TFRMMAIN_HANDLERS(HANDLER)                         \
-    /* channel editors (editors.cpp) */                    \
-    HANDLER(TNotifyEvent, SpinRedChange)                   \
-    HANDLER(TNotifyEvent, SpinGreenChange)                 \
-    HANDLER(TNotifyEvent, SpinBlueChange)                  \
-    HANDLER(TNotifyEvent, TrackRedChange)                  \
-    HANDLER(TNotifyEvent, TrackGreenChange)                \
-    HANDLER(TNotifyEvent, TrackBlueChange)                 \
-    HANDLER(TNotifyEvent, BtnChooseColorClick)             \
-    /* typed colour entry (typedentry.cpp) */              \
-    HANDLER(TKeyEvent, TxtDecKeyUp)                        \
-    HANDLER(TKeyEvent, TxtWebKeyUp)                        \
-    /* settings file, palette files */                     \
-    /* (settings.cpp, palettefiles.cpp) */                 \
-    HANDLER(TNotifyEvent, FormCreate)                      \
-    HANDLER(TCloseEvent, FormClose)                        \
-    HANDLER(TNotifyEvent, MnuExportClick)                  \
-    HANDLER(TNotifyEvent, MnuImportClick)                  \
-    /* palette slots, popup menu, clipboard copies */      \
-    /* (palette.cpp) */                                    \
-    HANDLER(TMouseEvent, Color1MouseDown)                  \
-    HANDLER(TMouseEvent, Color2MouseDown)                  \
-    HANDLER(TMouseEvent, Color3MouseDown)                  \
-    HANDLER(TMouseEvent, Color4MouseDown)                  \
-    HANDLER(TMouseEvent, Color5MouseDown)                  \
-    HANDLER(TMouseEvent, Color6MouseDown)                  \
-    HANDLER(TMouseEvent, Color7MouseDown)                  \
-    HANDLER(TMouseEvent, Color8MouseDown)                  \
-    HANDLER(TMouseEvent, Color9MouseDown)                  \
-    HANDLER(TMouseEvent, Color10MouseDown)                 \
-    HANDLER(TMouseEvent, PanelColorMouseDown)              \
-    HANDLER(TNotifyEvent, MnuSetColorNameClick)            \
-    HANDLER(TNotifyEvent, MnuCopyAsWebColorClick)          \
-    HANDLER(TNotifyEvent, MnuCopyAsRGBClick)               \
-    HANDLER(TNotifyEvent, MnuCopyAsTColorClick)            \
-    /* drag and drop (dragdrop.cpp) */                     \
-    HANDLER(TDragOverEvent, ColorDragOver)                 \
-    HANDLER(TDragOverEvent, PanelColorDragOver)            \
-    HANDLER(TDragDropEvent, PanelColorDragDrop)            \
-    HANDLER(TDragDropEvent, ColorDragDrop)                 \
-    /* screen picking (picking.cpp) */                     \
-    HANDLER(TNotifyEvent, BtnPickClick)                    \
-    /* tips line and menu commands (tipsmenus.cpp) */      \
-    HANDLER(TNotifyEvent, Timer1Timer)                     \
-    HANDLER(TNotifyEvent, MnuQuitClick)                    \
-    HANDLER(TNotifyEvent, MnuVisitWebsiteClick)            \
+#define TFRMMAIN_HANDLERS(HANDLER)                    \
+    /* channel editors (editors.cpp) */               \
+    HANDLER(TNotifyEvent, SpinRedChange)              \
+    HANDLER(TNotifyEvent, SpinGreenChange)            \
+    HANDLER(TNotifyEvent, SpinBlueChange)             \
+    HANDLER(TNotifyEvent, TrackRedChange)             \
+    HANDLER(TNotifyEvent, TrackGreenChange)           \
+    HANDLER(TNotifyEvent, TrackBlueChange)            \
+    HANDLER(TNotifyEvent, BtnChooseColorClick)        \
+    /* typed colour entry (typedentry.cpp) */         \
+    HANDLER(TKeyEvent, TxtDecKeyUp)                   \
+    HANDLER(TKeyEvent, TxtWebKeyUp)                   \
+    /* settings file, palette files */                \
+    /* (settings.cpp, palettefiles.cpp) */            \
+    HANDLER(TNotifyEvent, FormCreate)                 \
+    HANDLER(TCloseEvent, FormClose)                   \
+    HANDLER(TNotifyEvent, MnuExportClick)             \
+    HANDLER(TNotifyEvent, MnuImportClick)             \
+    /* palette slots, popup menu, clipboard copies */ \
+    /* (palette.cpp) */                               \
+    HANDLER(TMouseEvent, Color1MouseDown)             \
+    HANDLER(TMouseEvent, Color2MouseDown)             \
+    HANDLER(TMouseEvent, Color3MouseDown)             \
+    HANDLER(TMouseEvent, Color4MouseDown)             \
+    HANDLER(TMouseEvent, Color5MouseDown)             \
+    HANDLER(TMouseEvent, Color6MouseDown)             \
+    HANDLER(TMouseEvent, Color7MouseDown)             \
+    HANDLER(TMouseEvent, Color8MouseDown)             \
+    HANDLER(TMouseEvent, Color9MouseDown)             \
+    HANDLER(TMouseEvent, Color10MouseDown)            \
+    HANDLER(TMouseEvent, PanelColorMouseDown)         \
+    HANDLER(TNotifyEvent, MnuSetColorNameClick)       \
+    HANDLER(TNotifyEvent, MnuCopyAsWebColorClick)     \
+    HANDLER(TNotifyEvent, MnuCopyAsRGBClick)          \
+    HANDLER(TNotifyEvent, MnuCopyAsTColorClick)       \
+    /* drag and drop (dragdrop.cpp) */                \
+    HANDLER(TDragOverEvent, ColorDragOver)            \
+    HANDLER(TDragOverEvent, PanelColorDragOver)       \
+    HANDLER(TDragDropEvent, PanelColorDragDrop)       \
+    HANDLER(TDragDropEvent, ColorDragDrop)            \
+    /* screen picking (picking.cpp) */                \
+    HANDLER(TNotifyEvent, BtnPickClick)               \
+    /* tips line and menu commands (tipsmenus.cpp) */ \
+    HANDLER(TNotifyEvent, Timer1Timer)                \
+    HANDLER(TNotifyEvent, MnuQuitClick)               \
+    HANDLER(TNotifyEvent, MnuVisitWebsiteClick)       \
     HANDLER(TNotifyEvent, MnuAboutClick)
 
 class TFrmMain : public TForm {

@@ -11,16 +11,16 @@
 #include <string>
 #include <vector>
 
-#include <gdk/gdkx.h>
 #include <X11/keysym.h>
+#include <gdk/gdkx.h>
 
-#include "tests/fixtures/program.h"
-#include "tests/fixtures/runningprogram.h"
 #include "support/childprocess.h"
-#include "tests/fixtures/guitest.h"
 #include "support/tempdir.h"
 #include "support/wait.h"
 #include "support/xsession.h"
+#include "tests/fixtures/guitest.h"
+#include "tests/fixtures/program.h"
+#include "tests/fixtures/runningprogram.h"
 #include "ufrmmain/frmmain.h"
 
 using namespace std::chrono_literals;

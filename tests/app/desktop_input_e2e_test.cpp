@@ -78,24 +78,26 @@ TEST_F(DropOverAnotherWindow, IsRefusedAndChangesNothing) {
     std::optional<ts::CursorImage> accepted, refused, overOther;
     ASSERT_TRUE(ts::waitUntil([&] { return (accepted = session->cursorImage()) && !accepted->sameImage(*arrow); }, 5s));
     session->moveTo(spin[0], spin[1]);
-    ASSERT_TRUE(ts::waitUntil([&] { return (refused = session->cursorImage()) && !refused->sameImage(*accepted); }, 5s));
+    ASSERT_TRUE(
+        ts::waitUntil([&] { return (refused = session->cursorImage()) && !refused->sameImage(*accepted); }, 5s));
     for (int step = 1; step <= 6; ++step)
         session->moveTo(spin[0] + (panel[0] - spin[0]) * step / 6, spin[1] + (panel[1] - spin[1]) * step / 6);
     // Over the other window the drag shows as refused, as over the spin box (on the way there it
     // crossed a slider, which accepts).
-    EXPECT_TRUE(ts::waitUntil(
-        [&] { return (overOther = session->cursorImage()) && overOther->sameImage(*refused); }, 5s))
+    EXPECT_TRUE(
+        ts::waitUntil([&] { return (overOther = session->cursorImage()) && overOther->sameImage(*refused); }, 5s))
         << "the drag shows as accepted over another program's window";
     session->buttonRelease(1);
     // The drag is over once the program has let the pointer go: its own cursor shows again. (Where
     // the release goes is decided then, by what the screen shows, so the other window stays till then.)
-    ASSERT_TRUE(ts::waitUntil([&] { return (overOther = session->cursorImage()) && overOther->sameImage(*arrow); }, 5s));
+    ASSERT_TRUE(
+        ts::waitUntil([&] { return (overOther = session->cursorImage()) && overOther->sameImage(*arrow); }, 5s));
 
     // Nothing was dropped: with the other window gone, the panel is as black as before.
     XUnmapWindow(session->display(), other.window());
     session->sync();
-    ASSERT_TRUE(ts::waitUntil(
-        [&] { return session->topLevelAt(panel[0], panel[1]) == session->topLevelOf(window); }, 10s));
+    ASSERT_TRUE(
+        ts::waitUntil([&] { return session->topLevelAt(panel[0], panel[1]) == session->topLevelOf(window); }, 10s));
     EXPECT_TRUE(ts::waitUntil([&] { return session->pixel(panel[0], panel[1]) == 0x000000u; }, 10s))
         << "the hidden panel took the drop: " << std::hex << session->pixel(panel[0], panel[1]);
     closeProgram();

@@ -82,12 +82,9 @@ const Place kMain[] = {
 
 // The About window's: the captions before their values (at 80), the values before the badge or the edge.
 const Place kAbout[] = {
-    {"\"Licence:\"", 0, 6, 78, 30, Ink::NotBackground, 0},
-    {"\"Author:\"", 0, 30, 78, 54, Ink::NotBackground, 0},
-    {"\"Homepage:\"", 0, 54, 78, 78, Ink::NotBackground, 0},
-    {"the licence", 78, 6, 224, 30, Ink::NotBackground, 0},
-    {"the author", 78, 30, 224, 54, Ink::NotBackground, 0},
-    {"the link", 78, 54, 320, 78, Ink::NotBackground, 0},
+    {"\"Licence:\"", 0, 6, 78, 30, Ink::NotBackground, 0},   {"\"Author:\"", 0, 30, 78, 54, Ink::NotBackground, 0},
+    {"\"Homepage:\"", 0, 54, 78, 78, Ink::NotBackground, 0}, {"the licence", 78, 6, 224, 30, Ink::NotBackground, 0},
+    {"the author", 78, 30, 224, 54, Ink::NotBackground, 0},  {"the link", 78, 54, 320, 78, Ink::NotBackground, 0},
 };
 
 TEST_P(TextFits, InEveryControlOfBothWindows) {

@@ -14,7 +14,9 @@ namespace {
 class WindowPlace : public ProgramOnADesktop, public ::testing::WithParamInterface<int> {};
 
 // The frame's place: what the window manager puts where the program asks, and what it reports back.
-std::array<int, 2> placeOf(const ts::Rect& frame) { return {frame.x, frame.y}; }
+std::array<int, 2> placeOf(const ts::Rect& frame) {
+    return {frame.x, frame.y};
+}
 
 // Drags the frame by its title bar, as a user moves a window.
 void dragByTitleBar(ts::XSession& session, const ts::Rect& frame, const ts::Rect& client, int dx, int dy) {

@@ -61,8 +61,8 @@ protected:
     bool drawn() {
         try {
             const ts::Rect whole = session->geometry(window);
-            const ts::Image foot = session->grab(ts::Rect{whole.x, whole.y + whole.height * 3 / 4, whole.width,
-                                                          whole.height / 4});
+            const ts::Image foot =
+                session->grab(ts::Rect{whole.x, whole.y + whole.height * 3 / 4, whole.width, whole.height / 4});
             return foot.count(kTipsColour) > 0;
         } catch (const std::exception&) {
             return false;  // not on the screen yet

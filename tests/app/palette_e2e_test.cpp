@@ -71,33 +71,39 @@ protected:
         ASSERT_TRUE(before.has_value());
         session->buttonPress(1);
         // Over its own source a drag shows as accepted.
-        ASSERT_TRUE(ts::waitUntil([&] {
-            auto now = session->cursorImage();
-            if (!now) return false;
-            if (dragCursor) return now->sameImage(*dragCursor);
-            // Not what was there, not the desktop's, not the blank one a text box shows while typing.
-            if (now->sameImage(*before) || now->sameImage(*rootCursor) || now->width <= 1) return false;
-            dragCursor = now;
-            return true;
-        }, 5s)) << "no drag started" << describe(before);
+        ASSERT_TRUE(ts::waitUntil(
+            [&] {
+                auto now = session->cursorImage();
+                if (!now) return false;
+                if (dragCursor) return now->sameImage(*dragCursor);
+                // Not what was there, not the desktop's, not the blank one a text box shows while typing.
+                if (now->sameImage(*before) || now->sameImage(*rootCursor) || now->width <= 1) return false;
+                dragCursor = now;
+                return true;
+            },
+            5s))
+            << "no drag started" << describe(before);
         for (int step = 1; step <= 6; ++step) {
             session->moveTo(from.x + (to.x - from.x) * step / 6, from.y + (to.y - from.y) * step / 6);
         }
         session->buttonRelease(1);
         // Over slot 10 a drag would still show as accepted.
         session->moveTo(park.x, park.y);
-        ASSERT_TRUE(ts::waitUntil([&] {
-            auto now = session->cursorImage();
-            return now && !now->sameImage(*dragCursor);
-        }, 5s)) << "the drag did not end" << describe(dragCursor);
+        ASSERT_TRUE(ts::waitUntil(
+            [&] {
+                auto now = session->cursorImage();
+                return now && !now->sameImage(*dragCursor);
+            },
+            5s))
+            << "the drag did not end" << describe(dragCursor);
     }
     std::optional<ts::CursorImage> dragCursor;
     std::optional<ts::CursorImage> rootCursor;
     std::string describe(const std::optional<ts::CursorImage>& expected) {
         auto now = session->cursorImage();
         auto d = [](const std::optional<ts::CursorImage>& c) {
-            return c ? std::to_string(c->width) + "x" + std::to_string(c->height) + " hot " + std::to_string(c->xhot) + "," +
-                           std::to_string(c->yhot) + " '" + c->name + "' serial " + std::to_string(c->serial)
+            return c ? std::to_string(c->width) + "x" + std::to_string(c->height) + " hot " + std::to_string(c->xhot) +
+                           "," + std::to_string(c->yhot) + " '" + c->name + "' serial " + std::to_string(c->serial)
                      : std::string("none");
         };
         return ": cursor " + d(now) + ", against " + d(expected);
@@ -111,7 +117,6 @@ protected:
         session->keyTap(XK_a, ts::Control);
         session->typeText(web + "\n");
     }
-
 };
 
 }  // namespace
@@ -162,7 +167,8 @@ TEST_F(PaletteEndToEnd, ShortLabelsBecomeTheWebTextAlone) {
         ASSERT_TRUE(ts::waitUntil([&] { return slotPixel(n - 1) == 0x123456; }, 5s)) << n;
     }
     std::string written = closeAndRead();
-    for (const char* key : {"Color4Name", "Color5Name", "Color6Name"}) EXPECT_EQ(storedValue(written, key), "#123456") << key;
+    for (const char* key : {"Color4Name", "Color5Name", "Color6Name"})
+        EXPECT_EQ(storedValue(written, key), "#123456") << key;
 }
 
 TEST_F(PaletteEndToEnd, DropsAnywhereButTheirTargetsChangeNothing) {
@@ -201,10 +207,13 @@ TEST_F(PaletteEndToEnd, DragOverASpinBoxOrTheTipsLineShowsTheRefusedCursor) {
     ASSERT_TRUE(plain.has_value());
     session->buttonPress(1);
     std::optional<ts::CursorImage> accepted;
-    ASSERT_TRUE(ts::waitUntil([&] {
-        accepted = session->cursorImage();
-        return accepted && !accepted->sameImage(*plain);
-    }, 5s)) << "the drag shows its own cursor from the press on";
+    ASSERT_TRUE(ts::waitUntil(
+        [&] {
+            accepted = session->cursorImage();
+            return accepted && !accepted->sameImage(*plain);
+        },
+        5s))
+        << "the drag shows its own cursor from the press on";
     // Each stop waits for the cursor the program must show there.
     struct Stop {
         const char* name;
@@ -212,31 +221,40 @@ TEST_F(PaletteEndToEnd, DragOverASpinBoxOrTheTipsLineShowsTheRefusedCursor) {
         bool accepts;
     };
     const Stop stops[] = {
-        {"red spin box", client(70, 26), false}, {"Red label", client(15, 28), true},
-        {"tips line", client(100, 201), false},  {"Sniff button", client(300, 25), true},
-        {"blue spin box", client(70, 105), false}, {"web box", client(208, 144), true},
-        {"outside the window", client(300, kClientHeight + 60), false}, {"panel", panel(), true},
+        {"red spin box", client(70, 26), false},
+        {"Red label", client(15, 28), true},
+        {"tips line", client(100, 201), false},
+        {"Sniff button", client(300, 25), true},
+        {"blue spin box", client(70, 105), false},
+        {"web box", client(208, 144), true},
+        {"outside the window", client(300, kClientHeight + 60), false},
+        {"panel", panel(), true},
     };
     std::optional<ts::CursorImage> refused;
     for (const auto& stop : stops) {
         SCOPED_TRACE(stop.name);
         session->moveTo(stop.at.x, stop.at.y);
-        EXPECT_TRUE(ts::waitUntil([&] {
-            auto now = session->cursorImage();
-            if (!now) return false;
-            if (stop.accepts) return now->sameImage(*accepted);
-            if (refused) return now->sameImage(*refused);
-            if (now->sameImage(*accepted) || now->sameImage(*plain)) return false;
-            refused = now;
-            return true;
-        }, 5s));
+        EXPECT_TRUE(ts::waitUntil(
+            [&] {
+                auto now = session->cursorImage();
+                if (!now) return false;
+                if (stop.accepts) return now->sameImage(*accepted);
+                if (refused) return now->sameImage(*refused);
+                if (now->sameImage(*accepted) || now->sameImage(*plain)) return false;
+                refused = now;
+                return true;
+            },
+            5s));
     }
     session->moveTo(client(70, 26).x, client(70, 26).y);
     session->buttonRelease(1);
-    ASSERT_TRUE(ts::waitUntil([&] {
-        auto now = session->cursorImage();
-        return now && !now->sameImage(*accepted) && !(refused && now->sameImage(*refused));
-    }, 5s)) << "the drag's cursor goes with the release";
+    ASSERT_TRUE(ts::waitUntil(
+        [&] {
+            auto now = session->cursorImage();
+            return now && !now->sameImage(*accepted) && !(refused && now->sameImage(*refused));
+        },
+        5s))
+        << "the drag's cursor goes with the release";
     EXPECT_EQ(closeAndRead(), golden("factory_settings.cfg"));
 }
 
@@ -318,15 +336,16 @@ private:
 TEST_F(PaletteEndToEnd, PopupOpensAtThePointerWithRenameOnlyForSlots) {
     start();
     std::optional<ts::Rect> slotMenu, panelMenu;
-    for (auto [name, at, menu] : {std::tuple{"slot 6", client(190, 170), &slotMenu},
-                                  std::tuple{"panel", client(330, 140), &panelMenu},
-                                  std::tuple{"slot 1", client(14, 165), &slotMenu}}) {
+    for (auto [name, at, menu] :
+         {std::tuple{"slot 6", client(190, 170), &slotMenu}, std::tuple{"panel", client(330, 140), &panelMenu},
+          std::tuple{"slot 1", client(14, 165), &slotMenu}}) {
         SCOPED_TRACE(name);
         session->moveTo(at.x, at.y);
         session->buttonPress(3);
         session->buttonRelease(3);
         std::optional<ts::Rect> found;
-        ASSERT_TRUE(ts::waitUntil([&, at = at] { return (found = popupAt(*session, window, at.x, at.y)).has_value(); }, 5s));
+        ASSERT_TRUE(
+            ts::waitUntil([&, at = at] { return (found = popupAt(*session, window, at.x, at.y)).has_value(); }, 5s));
         EXPECT_EQ((std::array{found->x, found->y}), (std::array{at.x, at.y}));
         if (*menu) {
             EXPECT_EQ(found->height, (*menu)->height);

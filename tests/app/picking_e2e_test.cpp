@@ -162,11 +162,13 @@ TEST_F(ProgramPickTest, AReleaseWithoutAMoveTakesThePixelUnderThePointerAtTheSta
     int x = 0, y = 0;
     session->pointer(x, y);
     std::uint32_t captured = session->pixel(x, y);
-    ASSERT_TRUE(ts::waitUntil([&] {
-        const std::uint32_t before = captured;
-        std::this_thread::sleep_for(50ms);
-        return (captured = session->pixel(x, y)) == before;
-    }, 10s));
+    ASSERT_TRUE(ts::waitUntil(
+        [&] {
+            const std::uint32_t before = captured;
+            std::this_thread::sleep_for(50ms);
+            return (captured = session->pixel(x, y)) == before;
+        },
+        10s));
     ASSERT_NE(captured, kGreen);
     session->click(1);
     ASSERT_TRUE(ts::waitUntil([&] { return !picker().has_value(); }, 10s)) << "the picker stayed";

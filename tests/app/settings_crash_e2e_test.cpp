@@ -156,8 +156,7 @@ TEST(SettingsCrashEndToEnd, AKillDuringTheCloseLeavesTheOldOrTheNewFileWhole) {
             const auto t0 = std::chrono::steady_clock::now();
             desk.x().closeWindow(p->mainWindow());
             struct stat now {};
-            while ((stat(settings.c_str(), &now) != 0 || now.st_ino == previous.st_ino) && p->running()) {
-            }
+            while ((stat(settings.c_str(), &now) != 0 || now.st_ino == previous.st_ino) && p->running()) {}
             longest = std::max(longest, std::chrono::steady_clock::now() - t0);
             if (p->waitExit(15s) != ExitStatus{0, 0}) return report("fault: a close did not end with status 0");
             if (readFile(settings) != newFile) return report("fault: the close wrote another file than expected");
@@ -252,7 +251,8 @@ TEST(SettingsCrashEndToEnd, TwoWindowsClosingAtOnceLeaveOneWholeFile) {
                 }
                 if (dialog) {
                     report("error");
-                    if (!desk.x().isViewable(p->mainWindow())) report("fault: " + where + ": an error without its window");
+                    if (!desk.x().isViewable(p->mainWindow()))
+                        report("fault: " + where + ": an error without its window");
                     desk.x().focus(dialog);
                     desk.x().keyTap(XK_Escape);
                 }

@@ -210,7 +210,8 @@ TEST(SettingsEndToEnd, ACloseThatFailsPartWayLeavesThePreviousFileByteForByte) {
     XvfbServer server;
     TempDir dir("fulldisk-e2e");
     std::string root = "Color=\"#FF6600\" WinPosX=\"200\" WinPosY=\"200\"";
-    for (int i = 1; i <= 10; ++i) root += " Color" + std::to_string(i) + "Name=\"slot " + std::to_string(i) + " of mine\"";
+    for (int i = 1; i <= 10; ++i)
+        root += " Color" + std::to_string(i) + "Name=\"slot " + std::to_string(i) + " of mine\"";
     const std::string previous = "<?xml version=\"1.0\"?>\n<CONFIG>\n  <root " + root + "/>\n</CONFIG>\n";
     writeFile(dir.file("tintlifter.cfg"), previous);
 
@@ -247,8 +248,9 @@ TEST(SettingsEndToEnd, ACloseIntoAReadOnlyFolderShowsTheErrorAndKeepsThePrevious
     // Mode bits do not stop root: as root, the program runs as nobody.
     std::vector<std::string> runAs;
     if (::geteuid() == 0) runAs = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
-    const std::string previous = "<?xml version=\"1.0\"?>\n<CONFIG>\n  <root Color=\"#FF6600\" WinPosX=\"200\" "
-                                 "WinPosY=\"200\" Color1Name=\"mine\"/>\n</CONFIG>\n";
+    const std::string previous =
+        "<?xml version=\"1.0\"?>\n<CONFIG>\n  <root Color=\"#FF6600\" WinPosX=\"200\" "
+        "WinPosY=\"200\" Color1Name=\"mine\"/>\n</CONFIG>\n";
     for (const bool withFile : {true, false}) {
         SCOPED_TRACE(withFile ? "a settings file there" : "no settings file");
         XvfbServer server;

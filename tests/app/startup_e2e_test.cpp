@@ -33,8 +33,8 @@ TEST_F(ProgramTest, ShowsTheWindowAtTheFirstStartPlaceAndEndsWithStatusZeroOnIts
         std::uint32_t rgb;
     };
     const Point points[] = {
-        {"PanelColor", 255, 92, 0x000000},  {"PanelColor", 345, 148, 0x000000}, {"Label4 left", 1, 194, 0xFFFF80},
-        {"Label4 right", 352, 210, 0xFFFF80}, {"Color1", 20, 172, 0x00FF00},    {"Color10", 336, 172, 0x000000},
+        {"PanelColor", 255, 92, 0x000000},    {"PanelColor", 345, 148, 0x000000}, {"Label4 left", 1, 194, 0xFFFF80},
+        {"Label4 right", 352, 210, 0xFFFF80}, {"Color1", 20, 172, 0x00FF00},      {"Color10", 336, 172, 0x000000},
         {"Color4", 126, 172, 0xFF0000},
     };
     auto screenOf = [&](const Point& p) { return session->pixel(area.x + p.x, area.y + menuBar + p.y); };

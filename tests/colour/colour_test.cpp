@@ -26,8 +26,7 @@ const std::vector<Worked> workedExamples = {
     {"one", 0, 0, 1, 0x010000, "#000001", "1", "$010000"},
 };
 
-TEST(ColourWorkedExamples, HoldInBothDirections)
-{
+TEST(ColourWorkedExamples, HoldInBothDirections) {
     for (const auto& w : workedExamples) {
         SCOPED_TRACE(w.name);
         EXPECT_EQ(MyRGBToColor(w.red, w.green, w.blue), w.value);
@@ -45,8 +44,7 @@ TEST(ColourWorkedExamples, HoldInBothDirections)
     }
 }
 
-TEST(ColourChannels, TopByteIsIgnoredBySplitsAndTexts)
-{
+TEST(ColourChannels, TopByteIsIgnoredBySplitsAndTexts) {
     const TColor withTop = 0x120066FF;
     int r = 0, g = 0, b = 0;
     MyColorToRGB(withTop, r, g, b);
@@ -67,8 +65,7 @@ TEST(ColourChannels, TopByteIsIgnoredBySplitsAndTexts)
     EXPECT_EQ(InvertColor(withTop), 0xFF9900);
 }
 
-TEST(ColourChannels, JoinsAgreeAndSplitBackForEveryTriple)
-{
+TEST(ColourChannels, JoinsAgreeAndSplitBackForEveryTriple) {
     for (int r = 0; r < 256; ++r)
         for (int g = 0; g < 256; ++g)
             for (int b = 0; b < 256; b += 51) {
@@ -82,8 +79,7 @@ TEST(ColourChannels, JoinsAgreeAndSplitBackForEveryTriple)
             }
 }
 
-TEST(ColourInvert, IsThePlainChannelInverse)
-{
+TEST(ColourInvert, IsThePlainChannelInverse) {
     EXPECT_EQ(InvertColor(0), 0xFFFFFF);
     EXPECT_EQ(InvertColor(0xFFFFFF), 0);
     EXPECT_EQ(InvertColor(0x0066FF), 0xFF9900);
@@ -91,30 +87,26 @@ TEST(ColourInvert, IsThePlainChannelInverse)
     EXPECT_EQ(InvertColor(0x808080), 0x7F7F7F);
 }
 
-TEST(ColourDecimal, LeadingZerosAreDroppedOnTheWayBack)
-{
+TEST(ColourDecimal, LeadingZerosAreDroppedOnTheWayBack) {
     EXPECT_EQ(DecToTColor("00000255"), 0xFF0000);
     EXPECT_EQ(TColorToDec(DecToTColor("00000255")), "255");
     EXPECT_EQ(TColorToDec(DecToTColor("16777215")), "16777215");
 }
 
-TEST(ConvCol, AcceptsWhatParseIntegerAccepts)
-{
+TEST(ConvCol, AcceptsWhatParseIntegerAccepts) {
     EXPECT_EQ(ConvCol("#ff6600"), 0x0066FF);
     EXPECT_EQ(ConvCol(""), 0);
     EXPECT_EQ(ConvCol("$FF6600"), 0x0066FF);
     EXPECT_EQ(ConvCol("1234567"), 1674523);
 }
 
-TEST(ConvCol, LeavesTheCallersTextAlone)
-{
+TEST(ConvCol, LeavesTheCallersTextAlone) {
     const std::string web = "#FF6600";
     ConvCol(web);
     EXPECT_EQ(web, "#FF6600");
 }
 
-TEST(ConvCol, RejectsWithTheRearrangedTextQuoted)
-{
+TEST(ConvCol, RejectsWithTheRearrangedTextQuoted) {
     struct Case {
         const char* input;
         const char* message;
@@ -137,8 +129,7 @@ TEST(ConvCol, RejectsWithTheRearrangedTextQuoted)
     }
 }
 
-TEST(ConvCol, ShortTextsNeverReadPastTheirEnd)
-{
+TEST(ConvCol, ShortTextsNeverReadPastTheirEnd) {
     // Texts this short live inside the string object, where AddressSanitizer sees no end: the
     // sanitizer pass checks every index of a string instead (_GLIBCXX_ASSERTIONS). Past six
     // characters lies the terminator, which that check lets through; the message then shows a text
@@ -155,38 +146,32 @@ TEST(ConvCol, ShortTextsNeverReadPastTheirEnd)
     }
 }
 
-TEST(IsHex, AcceptsOnlyUpperCaseWebText)
-{
+TEST(IsHex, AcceptsOnlyUpperCaseWebText) {
     const std::pair<const char*, bool> cases[] = {
-        {"#FF6600", true},  {"#000000", true},   {"#ff6600", false}, {"#Ff6600", false},
-        {"#FF660", false},  {"#FF66000", false}, {"FF66000", false}, {"#FF 660", false},
-        {"", false},        {"#GG0000", false},  {"$FF6600", false},
+        {"#FF6600", true}, {"#000000", true},   {"#ff6600", false}, {"#Ff6600", false},
+        {"#FF660", false}, {"#FF66000", false}, {"FF66000", false}, {"#FF 660", false},
+        {"", false},       {"#GG0000", false},  {"$FF6600", false},
     };
-    for (const auto& [text, expected] : cases)
-        EXPECT_EQ(IsHex(text), expected) << text;
+    for (const auto& [text, expected] : cases) EXPECT_EQ(IsHex(text), expected) << text;
 }
 
-TEST(IsInteger, AcceptsOneToEightDigits)
-{
+TEST(IsInteger, AcceptsOneToEightDigits) {
     const std::pair<const char*, bool> cases[] = {
         {"0", true},          {"16777215", true}, {"00000000", true}, {"99999999", true}, {"", false},
         {"123456789", false}, {"-1", false},      {"+1", false},      {"1e5", false},     {"1 2", false},
         {" 1", false},        {"1.5", false},     {"FF", false},
     };
-    for (const auto& [text, expected] : cases)
-        EXPECT_EQ(IsInteger(text), expected) << text;
+    for (const auto& [text, expected] : cases) EXPECT_EQ(IsInteger(text), expected) << text;
 }
 
-TEST(HexToInt, ReadsEitherCase)
-{
+TEST(HexToInt, ReadsEitherCase) {
     EXPECT_EQ(HexToInt("FF6600"), 16737792u);
     EXPECT_EQ(HexToInt("ff6600"), 16737792u);
     EXPECT_EQ(HexToInt(""), 0u);
     EXPECT_EQ(HexToInt("FFFFFFFF"), 0xFFFFFFFFu);
 }
 
-TEST(ParseInteger, ParsesThePlatformForms)
-{
+TEST(ParseInteger, ParsesThePlatformForms) {
     const std::pair<const char*, std::int32_t> cases[] = {
         {"0", 0},
         {" 12", 12},
@@ -213,9 +198,8 @@ TEST(ParseInteger, ParsesThePlatformForms)
     }
 }
 
-TEST(ParseInteger, FailsWithTheQuotedText)
-{
-    const char* cases[] = {"", "-", "+", "$", "0x", "%", "&", "12 ", "2147483648", "-2147483649",
+TEST(ParseInteger, FailsWithTheQuotedText) {
+    const char* cases[] = {"",           "-",   "+",   "$",  "0x", "%",   "&",  "12 ", "2147483648", "-2147483649",
                            "$100000000", "abc", "1e5", "%2", "&8", "1.5", "--1"};
     for (const char* text : cases) {
         SCOPED_TRACE(text);

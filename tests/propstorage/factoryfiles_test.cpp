@@ -1,17 +1,17 @@
 // The settings file and palette files as the main window writes and reads them.
 
-#include "support/factorysettings.h"
 #include "storefixture.h"
+#include "support/factorysettings.h"
 
 namespace {
 
-TEST_F(StoreTest, CloseHandlerWritesGiveTheFactorySettingsFile)
-{
+TEST_F(StoreTest, CloseHandlerWritesGiveTheFactorySettingsFile) {
     // The close handler writes a new file in place of the old one: nothing of the old one, whatever
     // it holds, goes into the new one.
     const std::string stale[] = {
         "stale content",
-        "<?xml version=\"1.0\"?>\n<CONFIG>\n  <root Color=\"#123456\" Old=\"1\" WinPosX=\"-7\"/>\n  <more/>\n</CONFIG>\n",
+        "<?xml version=\"1.0\"?>\n<CONFIG>\n  <root Color=\"#123456\" Old=\"1\" WinPosX=\"-7\"/>\n  "
+        "<more/>\n</CONFIG>\n",
     };
     for (const std::string& old : stale) {
         SCOPED_TRACE(old);
@@ -23,16 +23,14 @@ TEST_F(StoreTest, CloseHandlerWritesGiveTheFactorySettingsFile)
     }
 }
 
-TEST_F(StoreTest, PaletteExportWritesGiveTheFactoryPaletteFile)
-{
+TEST_F(StoreTest, PaletteExportWritesGiveTheFactoryPaletteFile) {
     TXMLPropStorage store = storeOn("colors.tlf");
     writeFactorySettings(store, false);
     EXPECT_EQ(readFile(filePath("colors.tlf")), golden("factory_palette.tlf"));
     EXPECT_EQ(readFile(filePath("colors.tlf")).size(), 511u);
 }
 
-TEST_F(StoreTest, CreateHandlerReadsGetTheFactoryValuesBack)
-{
+TEST_F(StoreTest, CreateHandlerReadsGetTheFactoryValuesBack) {
     writeFile(filePath("tintlifter.cfg"), golden("factory_settings.cfg"));
     TXMLPropStorage store = storeOn("tintlifter.cfg");
     store.Restore();

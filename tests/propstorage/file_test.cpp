@@ -1,8 +1,8 @@
 // The store and the file system: locks, permissions, modes, and writes that cannot complete.
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sched.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -13,8 +13,7 @@
 
 namespace {
 
-TEST_F(StoreTest, ExclusiveLockElsewhereFailsTheOpen)
-{
+TEST_F(StoreTest, ExclusiveLockElsewhereFailsTheOpen) {
     const std::string path = filePath("locked.cfg");
     writeFile(path, golden("three_writes.cfg"));
     TXMLPropStorage store = storeOn("locked.cfg");
@@ -27,8 +26,7 @@ TEST_F(StoreTest, ExclusiveLockElsewhereFailsTheOpen)
     EXPECT_EQ(store.ReadString("Color", ""), "#FF0000") << "works once the lock is gone";
 }
 
-TEST_F(StoreTest, SharedLockElsewhereDoesNotHinderALoad)
-{
+TEST_F(StoreTest, SharedLockElsewhereDoesNotHinderALoad) {
     const std::string path = filePath("shared.cfg");
     writeFile(path, golden("three_writes.cfg"));
     LockHolder holder(path, LOCK_SH);
@@ -39,15 +37,13 @@ TEST_F(StoreTest, SharedLockElsewhereDoesNotHinderALoad)
     EXPECT_EQ(store.ReadString("Color", ""), "#123456");
 }
 
-TEST_F(StoreTest, UnreadableFileFailsTheOpenWithTheNameAsSet)
-{
+TEST_F(StoreTest, UnreadableFileFailsTheOpenWithTheNameAsSet) {
     writeFile(filePath("secret.cfg"), golden("three_writes.cfg"));
     ASSERT_EQ(::chmod(filePath("secret.cfg").c_str(), 0200), 0);
     const std::string dir = scratchDir();
     const int status = runInChild([&] {
         dropRootInChild();
-        if (::chdir(dir.c_str()) != 0)
-            return 2;
+        if (::chdir(dir.c_str()) != 0) return 2;
         TXMLPropStorage store;
         store.SetFileName("./secret.cfg");
         try {
@@ -60,8 +56,7 @@ TEST_F(StoreTest, UnreadableFileFailsTheOpenWithTheNameAsSet)
     EXPECT_EQ(status, 0);
 }
 
-TEST_F(StoreTest, UnwritableFolderGivesCreateErrorAndLeavesFilesAlone)
-{
+TEST_F(StoreTest, UnwritableFolderGivesCreateErrorAndLeavesFilesAlone) {
     ASSERT_EQ(::mkdir(filePath("ro").c_str(), 0755), 0);
     const std::string kept = filePath("ro/kept.cfg");
     const std::string writable = filePath("ro/writable.cfg");
@@ -81,15 +76,13 @@ TEST_F(StoreTest, UnwritableFolderGivesCreateErrorAndLeavesFilesAlone)
             store.WriteString("Color", "#123456");
             return 2;
         } catch (const EFCreateError& error) {
-            if (std::string(error.what()) != "Unable to create file \"" + missing + "\"")
-                return 3;
+            if (std::string(error.what()) != "Unable to create file \"" + missing + "\"") return 3;
         }
         store.SetFileName(kept);
         try {
             store.WriteString("Color", "#123456");
             return 4;
-        } catch (const EFCreateError&) {
-        }
+        } catch (const EFCreateError&) {}
         // A file that may be written is rewritten in place, whatever its folder allows.
         store.SetFileName(writable);
         store.WriteString("Color", "#123456");
@@ -102,8 +95,7 @@ TEST_F(StoreTest, UnwritableFolderGivesCreateErrorAndLeavesFilesAlone)
     EXPECT_EQ(statOf(kept).st_mtim.tv_sec, 946684800);
 }
 
-TEST_F(StoreTest, CreatedFileGetsReadWriteForAllLessTheUmask)
-{
+TEST_F(StoreTest, CreatedFileGetsReadWriteForAllLessTheUmask) {
     for (const mode_t mask : {mode_t{022}, mode_t{077}, mode_t{0}}) {
         const std::string name = "umask" + std::to_string(mask) + ".cfg";
         const mode_t previous = ::umask(mask);
@@ -113,8 +105,7 @@ TEST_F(StoreTest, CreatedFileGetsReadWriteForAllLessTheUmask)
     }
 }
 
-TEST_F(StoreTest, RewriteKeepsInodeModeAndSymbolicLink)
-{
+TEST_F(StoreTest, RewriteKeepsInodeModeAndSymbolicLink) {
     const std::string target = filePath("target.cfg");
     writeFile(target, golden("three_writes.cfg"));
     ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
@@ -131,8 +122,7 @@ TEST_F(StoreTest, RewriteKeepsInodeModeAndSymbolicLink)
     EXPECT_EQ(storeOn("target.cfg").ReadString("Color", ""), "#123456");
 }
 
-TEST_F(StoreTest, ShorterDocumentLeavesNoTailOfTheLongerOne)
-{
+TEST_F(StoreTest, ShorterDocumentLeavesNoTailOfTheLongerOne) {
     TXMLPropStorage store = storeOn("shrink.cfg");
     store.WriteString("Color", std::string(300, 'x'));
     store.WriteString("Color", "#FF0000");
@@ -142,17 +132,14 @@ TEST_F(StoreTest, ShorterDocumentLeavesNoTailOfTheLongerOne)
 }
 
 // RLIMIT_FSIZE makes the file system refuse bytes past the limit, like a full disk would.
-int writeUnderSizeLimit(const std::string& path, rlim_t limit, const std::string& value, std::string& message)
-{
+int writeUnderSizeLimit(const std::string& path, rlim_t limit, const std::string& value, std::string& message) {
     int pipeFds[2];
-    if (::pipe(pipeFds) != 0)
-        return -1;
+    if (::pipe(pipeFds) != 0) return -1;
     const int status = runInChild([&] {
         ::close(pipeFds[0]);
         ::signal(SIGXFSZ, SIG_IGN);
         const struct rlimit rl = {limit, limit};
-        if (::setrlimit(RLIMIT_FSIZE, &rl) != 0)
-            return 2;
+        if (::setrlimit(RLIMIT_FSIZE, &rl) != 0) return 2;
         TXMLPropStorage store;
         store.SetFileName(path);
         try {
@@ -172,8 +159,7 @@ int writeUnderSizeLimit(const std::string& path, rlim_t limit, const std::string
     return status;
 }
 
-TEST_F(StoreTest, WriteThatCannotCompleteRaisesAndKeepsThePreviousFile)
-{
+TEST_F(StoreTest, WriteThatCannotCompleteRaisesAndKeepsThePreviousFile) {
     const std::string path = filePath("full.cfg");
     writeFile(path, golden("three_writes.cfg"));
     std::string message;
@@ -182,8 +168,7 @@ TEST_F(StoreTest, WriteThatCannotCompleteRaisesAndKeepsThePreviousFile)
     EXPECT_EQ(readFile(path), golden("three_writes.cfg"));
 }
 
-TEST_F(StoreTest, FailedFirstWriteLeavesNoFile)
-{
+TEST_F(StoreTest, FailedFirstWriteLeavesNoFile) {
     const std::string path = filePath("fresh.cfg");
     std::string message;
     EXPECT_EQ(writeUnderSizeLimit(path, 40, "Lime & green", message), 0);
@@ -193,14 +178,12 @@ TEST_F(StoreTest, FailedFirstWriteLeavesNoFile)
 
 // A real full disk: a 16 KiB tmpfs, filled up, in a mount namespace of a child's own. Needs the
 // rights to mount; skipped without them.
-TEST_F(StoreTest, FullDiskRaisesBeforeTheFileIsTouched)
-{
+TEST_F(StoreTest, FullDiskRaisesBeforeTheFileIsTouched) {
     const std::string mountPoint = filePath("full");
     ASSERT_EQ(::mkdir(mountPoint.c_str(), 0755), 0);
     // Nearly one page long, so that the longest value grows it past the page it has.
     std::string root = "Color=\"#FF0000\" Color1=\"#00FF00\"";
-    for (int i = 2; i <= 9; ++i)
-        root += " Color" + std::to_string(i) + "Name=\"" + std::string(450, 'o') + "\"";
+    for (int i = 2; i <= 9; ++i) root += " Color" + std::to_string(i) + "Name=\"" + std::string(450, 'o') + "\"";
     const std::string golden = "<?xml version=\"1.0\"?>\n<CONFIG>\n  <root " + root + "/>\n</CONFIG>\n";
     ASSERT_LT(golden.size(), 4096u);
     const int status = runInChild([&] {
@@ -212,8 +195,7 @@ TEST_F(StoreTest, FullDiskRaisesBeforeTheFileIsTouched)
         ageFile(path);
         const int filler = ::open((mountPoint + "/filler").c_str(), O_WRONLY | O_CREAT, 0644);
         const std::string page(4096, 'f');
-        while (::write(filler, page.data(), page.size()) > 0) {
-        }
+        while (::write(filler, page.data(), page.size()) > 0) {}
         ::close(filler);
 
         TXMLPropStorage store;
@@ -222,22 +204,18 @@ TEST_F(StoreTest, FullDiskRaisesBeforeTheFileIsTouched)
             store.WriteString("Color1Name", std::string(500, 'n'));
             return 2;
         } catch (const EWriteError& error) {
-            if (std::string(error.what()) != "Unable to write file \"" + path + "\": No space left on device")
-                return 3;
+            if (std::string(error.what()) != "Unable to write file \"" + path + "\": No space left on device") return 3;
         }
-        if (readFile(path) != golden || statOf(path).st_mtim.tv_sec != 946684800)
-            return 4;
+        if (readFile(path) != golden || statOf(path).st_mtim.tv_sec != 946684800) return 4;
 
         store.SetFileName(mountPoint + "/new.cfg");
         try {
             store.WriteString("Color", "#000000");
             return fileExists(mountPoint + "/new.cfg") ? 5 : 6;
-        } catch (const EWriteError&) {
-        }
+        } catch (const EWriteError&) {}
         return fileExists(mountPoint + "/new.cfg") ? 7 : 0;
     });
-    if (status == 77)
-        GTEST_SKIP() << "no rights to mount a small file system";
+    if (status == 77) GTEST_SKIP() << "no rights to mount a small file system";
     EXPECT_EQ(status, 0);
 }
 

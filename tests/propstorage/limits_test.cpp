@@ -6,24 +6,21 @@
 #include <unistd.h>
 
 #include "propstorage/sizelimits.h"
-#include "support/factorysettings.h"
 #include "storefixture.h"
+#include "support/factorysettings.h"
 
 namespace {
 
 using propstorage::kMaxDocumentBytes;
 using propstorage::kMaxValueBytes;
 
-std::string documentWith(const std::string& attributes)
-{
+std::string documentWith(const std::string& attributes) {
     return "<?xml version=\"1.0\"?>\n<CONFIG>\n  <root " + attributes + "/>\n</CONFIG>\n";
 }
 
-std::string repeated(const std::string& unit, std::size_t times)
-{
+std::string repeated(const std::string& unit, std::size_t times) {
     std::string text;
-    for (std::size_t i = 0; i < times; ++i)
-        text += unit;
+    for (std::size_t i = 0; i < times; ++i) text += unit;
     return text;
 }
 
@@ -33,18 +30,19 @@ struct ValueCase {
     std::string unit;
     std::size_t written;
 };
-const ValueCase kValueCases[] = {
-    {"plain", "x", 1}, {"ampersands", "&", 5}, {"quotes", "\"", 6}, {"line feeds", "\n", 5}, {"umlauts", "\xC3\xBC", 2}};
+const ValueCase kValueCases[] = {{"plain", "x", 1},
+                                 {"ampersands", "&", 5},
+                                 {"quotes", "\"", 6},
+                                 {"line feeds", "\n", 5},
+                                 {"umlauts", "\xC3\xBC", 2}};
 
 // A value that takes exactly `bytes` in the file, of `unit` and then single letters.
-std::string valueTaking(const ValueCase& c, std::size_t bytes)
-{
+std::string valueTaking(const ValueCase& c, std::size_t bytes) {
     const std::size_t units = bytes / c.written;
     return repeated(c.unit, units) + std::string(bytes - units * c.written, 'y');
 }
 
-TEST_F(StoreTest, AValueUpToTheLimitAsWrittenIsStoredAndOneByteMoreIsRefused)
-{
+TEST_F(StoreTest, AValueUpToTheLimitAsWrittenIsStoredAndOneByteMoreIsRefused) {
     const std::string path = filePath("v.cfg");
     for (const ValueCase& c : kValueCases) {
         SCOPED_TRACE(c.what);
@@ -69,15 +67,14 @@ TEST_F(StoreTest, AValueUpToTheLimitAsWrittenIsStoredAndOneByteMoreIsRefused)
     }
 }
 
-TEST_F(StoreTest, AFileHoldingAValueTooLongToWriteBackFailsToLoadNamingIt)
-{
+TEST_F(StoreTest, AFileHoldingAValueTooLongToWriteBackFailsToLoadNamingIt) {
     // Literal quotes between apostrophes take one byte in this file and six once written.
     const std::string quotes = std::string(kMaxValueBytes / 6 + 1, '"');
     const std::string expectedReason = "Value of 'Color10Name' is too long: " + std::to_string(quotes.size() * 6) +
-                                       " bytes in the file, at most " + std::to_string(kMaxValueBytes) +
-                                       " are allowed";
+                                       " bytes in the file, at most " + std::to_string(kMaxValueBytes) + " are allowed";
     const std::string path = filePath("q.tlf");
-    writeFile(path, "<?xml version=\"1.0\"?>\n<CONFIG>\n  <root Color=\"#000000\" Color10Name='" + quotes + "'/>\n</CONFIG>\n");
+    writeFile(path, "<?xml version=\"1.0\"?>\n<CONFIG>\n  <root Color=\"#000000\" Color10Name='" + quotes +
+                        "'/>\n</CONFIG>\n");
     TXMLPropStorage store = storeOn("q.tlf");
     try {
         store.Restore();
@@ -114,8 +111,7 @@ TEST_F(StoreTest, AFileHoldingAValueTooLongToWriteBackFailsToLoadNamingIt)
     }
 }
 
-TEST_F(StoreTest, AFileUpToTheLimitLoadsAndOneByteMoreDoesNot)
-{
+TEST_F(StoreTest, AFileUpToTheLimitLoadsAndOneByteMoreDoesNot) {
     const std::string path = filePath("big.cfg");
     const std::string head = "<?xml version=\"1.0\"?>\n<CONFIG>\n  <root Color=\"#FF0000\"/>\n  <!-- ";
     const std::string tail = " -->\n</CONFIG>\n";
@@ -143,8 +139,7 @@ TEST_F(StoreTest, AFileUpToTheLimitLoadsAndOneByteMoreDoesNot)
     EXPECT_EQ(statOf(path).st_size, off_t{1} << 40);
 }
 
-TEST_F(StoreTest, AnEndlessSourceStopsAtTheLimit)
-{
+TEST_F(StoreTest, AnEndlessSourceStopsAtTheLimit) {
     TXMLPropStorage store;
     store.SetFileName("/dev/zero");
     try {
@@ -155,8 +150,7 @@ TEST_F(StoreTest, AnEndlessSourceStopsAtTheLimit)
     }
 }
 
-TEST_F(StoreTest, AWriteThatWouldGrowTheFilePastTheLimitIsRefusedNamingTheKey)
-{
+TEST_F(StoreTest, AWriteThatWouldGrowTheFilePastTheLimitIsRefusedNamingTheKey) {
     const std::string path = filePath("full.cfg");
     // Values of a kilobyte and one shorter one, up to a document 100 bytes short of the limit.
     std::string attributes = "Color=\"#FF0000\"";
@@ -164,8 +158,7 @@ TEST_F(StoreTest, AWriteThatWouldGrowTheFilePastTheLimitIsRefusedNamingTheKey)
         const std::string name = " Other" + std::to_string(i) + "=\"\"";
         const std::size_t room = kMaxDocumentBytes - 100 - documentWith(attributes).size() - name.size();
         attributes += name.substr(0, name.size() - 1) + std::string(std::min(room, kMaxValueBytes), 'o') + "\"";
-        if (room <= kMaxValueBytes)
-            break;
+        if (room <= kMaxValueBytes) break;
     }
     ASSERT_EQ(documentWith(attributes).size(), kMaxDocumentBytes - 100);
     writeFile(path, documentWith(attributes));
@@ -177,8 +170,8 @@ TEST_F(StoreTest, AWriteThatWouldGrowTheFilePastTheLimitIsRefusedNamingTheKey)
         FAIL() << "stored";
     } catch (const ESizeLimitError& error) {
         const std::string grown = std::to_string(before.size() + std::string(" Color1Name=\"\"").size() + 200);
-        EXPECT_EQ(error.what(), "Unable to store \"Color1Name\": the file would grow to " + grown +
-                                    " bytes, at most " + std::to_string(kMaxDocumentBytes) + " are allowed");
+        EXPECT_EQ(error.what(), "Unable to store \"Color1Name\": the file would grow to " + grown + " bytes, at most " +
+                                    std::to_string(kMaxDocumentBytes) + " are allowed");
     }
     EXPECT_EQ(readFile(path), before);
     EXPECT_EQ(statOf(path).st_mtim.tv_sec, 946684800);
@@ -186,8 +179,7 @@ TEST_F(StoreTest, AWriteThatWouldGrowTheFilePastTheLimitIsRefusedNamingTheKey)
 
 // What makes any close after any accepted load fit: all 23 keys at the longest value still make
 // a document that loads.
-TEST_F(StoreTest, EveryKeyOfTheSettingsFileAtTheLongestValueStillFits)
-{
+TEST_F(StoreTest, EveryKeyOfTheSettingsFileAtTheLongestValueStillFits) {
     const std::string longest = std::string(kMaxValueBytes / 6, '"') + std::string(kMaxValueBytes % 6, 'x');
     TXMLPropStorage store = storeOn("tintlifter.cfg");
     store.ReplaceFile([&] {
@@ -204,8 +196,7 @@ TEST_F(StoreTest, EveryKeyOfTheSettingsFileAtTheLongestValueStillFits)
     EXPECT_EQ(store.ReadString(kWinPosXKey, ""), longest);
 }
 
-TEST_F(StoreTest, AHugeValueIsRefusedWithoutTouchingTheFile)
-{
+TEST_F(StoreTest, AHugeValueIsRefusedWithoutTouchingTheFile) {
     // What an import of a 1.7 MB label once led to: the close's escaped document far past what loads.
     TXMLPropStorage store = storeOn("s.cfg");
     EXPECT_THROW(store.ReplaceFile([&] {

@@ -11,62 +11,56 @@ struct AcceptCase {
     std::string bytes;
 };
 
-void PrintTo(const AcceptCase& c, std::ostream* os)
-{
+void PrintTo(const AcceptCase& c, std::ostream* os) {
     *os << c.what;
 }
 
 class AcceptTest : public StoreTest, public ::testing::WithParamInterface<AcceptCase> {};
 
-TEST_P(AcceptTest, LoadsAndRewritesAsUtf8WithoutByteOrderMark)
-{
+TEST_P(AcceptTest, LoadsAndRewritesAsUtf8WithoutByteOrderMark) {
     writeFile(filePath("in.cfg"), GetParam().bytes);
     TXMLPropStorage store = storeOn("in.cfg");
     EXPECT_EQ(store.ReadString("Color", ""), "Gr\xC3\xBCn");
     store.WriteString("Color1", "#00FF00");
     const std::string version = GetParam().bytes.find("1.1") != std::string::npos ? "1.1" : "1.0";
     EXPECT_EQ(readFile(filePath("in.cfg")), "<?xml version=\"" + version +
-                                             "\"?>\n<CONFIG>\n  <root Color=\"Gr\xC3\xBCn\" Color1=\"#00FF00\"/>\n"
-                                             "</CONFIG>\n");
+                                                "\"?>\n<CONFIG>\n  <root Color=\"Gr\xC3\xBCn\" Color1=\"#00FF00\"/>\n"
+                                                "</CONFIG>\n");
 }
 
-std::string declared(const std::string& encoding)
-{
+std::string declared(const std::string& encoding) {
     return "<?xml version=\"1.0\" encoding=\"" + encoding + "\"?>\n";
 }
 
-std::string latin1Document(const std::string& encoding)
-{
+std::string latin1Document(const std::string& encoding) {
     return "<?xml version=\"1.0\" encoding='" + encoding + "'?>\n<CONFIG>\n  <root Color=\"Gr\xFCn\"/>\n</CONFIG>\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Encodings, AcceptTest,
-    ::testing::Values(
-        AcceptCase{"utf8_undeclared", kBody},
-        AcceptCase{"utf8_declared", declared("UTF-8") + kBody},
-        AcceptCase{"utf8_declared_lower_case", declared("utf-8") + kBody},
-        AcceptCase{"utf8_bom", "\xEF\xBB\xBF" + kBody},
-        AcceptCase{"utf8_bom_declared", "\xEF\xBB\xBF" + declared("UTF-8") + kBody},
-        AcceptCase{"xml_1_1", "<?xml version=\"1.1\"?>" + kBody},
-        AcceptCase{"standalone_declared", "<?xml version=\"1.0\" standalone=\"yes\"?>" + kBody},
-        AcceptCase{"utf16le_undeclared", utf16Bytes(kBody, false)},
-        AcceptCase{"utf16le_declared", utf16Bytes(declared("UTF-16") + kBody, false)},
-        AcceptCase{"utf16le_by_order", utf16Bytes(declared("UTF-16LE") + kBody, false)},
-        AcceptCase{"utf16le_unicode", utf16Bytes(declared("unicode") + kBody, false)},
-        AcceptCase{"utf16be_undeclared", utf16Bytes(kBody, true)},
-        AcceptCase{"utf16be_declared", utf16Bytes(declared("utf-16") + kBody, true)},
-        AcceptCase{"utf16be_by_order", utf16Bytes(declared("UTF-16BE") + kBody, true)},
-        AcceptCase{"latin1_ISO_8859_1", latin1Document("ISO-8859-1")},
-        AcceptCase{"latin1_ISO8859_1", latin1Document("ISO8859-1")},
-        AcceptCase{"latin1_ISO_8859_1_underscore", latin1Document("ISO_8859-1")},
-        AcceptCase{"latin1_latin1", latin1Document("latin1")},
-        AcceptCase{"latin1_LATIN1", latin1Document("LATIN1")},
-        AcceptCase{"latin1_l1", latin1Document("l1")},
-        AcceptCase{"latin1_IBM819", latin1Document("IBM819")},
-        AcceptCase{"latin1_CP819", latin1Document("cp819")},
-        AcceptCase{"latin1_iso_ir_100", latin1Document("iso-ir-100")},
-        AcceptCase{"latin1_csISOLatin1", latin1Document("csisolatin1")}),
+    ::testing::Values(AcceptCase{"utf8_undeclared", kBody}, AcceptCase{"utf8_declared", declared("UTF-8") + kBody},
+                      AcceptCase{"utf8_declared_lower_case", declared("utf-8") + kBody},
+                      AcceptCase{"utf8_bom", "\xEF\xBB\xBF" + kBody},
+                      AcceptCase{"utf8_bom_declared", "\xEF\xBB\xBF" + declared("UTF-8") + kBody},
+                      AcceptCase{"xml_1_1", "<?xml version=\"1.1\"?>" + kBody},
+                      AcceptCase{"standalone_declared", "<?xml version=\"1.0\" standalone=\"yes\"?>" + kBody},
+                      AcceptCase{"utf16le_undeclared", utf16Bytes(kBody, false)},
+                      AcceptCase{"utf16le_declared", utf16Bytes(declared("UTF-16") + kBody, false)},
+                      AcceptCase{"utf16le_by_order", utf16Bytes(declared("UTF-16LE") + kBody, false)},
+                      AcceptCase{"utf16le_unicode", utf16Bytes(declared("unicode") + kBody, false)},
+                      AcceptCase{"utf16be_undeclared", utf16Bytes(kBody, true)},
+                      AcceptCase{"utf16be_declared", utf16Bytes(declared("utf-16") + kBody, true)},
+                      AcceptCase{"utf16be_by_order", utf16Bytes(declared("UTF-16BE") + kBody, true)},
+                      AcceptCase{"latin1_ISO_8859_1", latin1Document("ISO-8859-1")},
+                      AcceptCase{"latin1_ISO8859_1", latin1Document("ISO8859-1")},
+                      AcceptCase{"latin1_ISO_8859_1_underscore", latin1Document("ISO_8859-1")},
+                      AcceptCase{"latin1_latin1", latin1Document("latin1")},
+                      AcceptCase{"latin1_LATIN1", latin1Document("LATIN1")},
+                      AcceptCase{"latin1_l1", latin1Document("l1")},
+                      AcceptCase{"latin1_IBM819", latin1Document("IBM819")},
+                      AcceptCase{"latin1_CP819", latin1Document("cp819")},
+                      AcceptCase{"latin1_iso_ir_100", latin1Document("iso-ir-100")},
+                      AcceptCase{"latin1_csISOLatin1", latin1Document("csisolatin1")}),
     [](const auto& testInfo) { return std::string(testInfo.param.what); });
 
 struct RefuseCase {
@@ -75,15 +69,13 @@ struct RefuseCase {
     std::string message;  // after "In 'file://<path>' "
 };
 
-void PrintTo(const RefuseCase& c, std::ostream* os)
-{
+void PrintTo(const RefuseCase& c, std::ostream* os) {
     *os << c.what;
 }
 
 class RefuseTest : public StoreTest, public ::testing::WithParamInterface<RefuseCase> {};
 
-TEST_P(RefuseTest, EveryLoadingOperationFailsWithTheExactMessage)
-{
+TEST_P(RefuseTest, EveryLoadingOperationFailsWithTheExactMessage) {
     const RefuseCase& c = GetParam();
     writeFile(filePath("bad.cfg"), c.bytes);
     ageFile(filePath("bad.cfg"));
@@ -124,8 +116,10 @@ INSTANTIATE_TEST_SUITE_P(
         RefuseCase{"malformed_utf8", "<CONFIG><root Color=\"\xFF\"/></CONFIG>", "(line 1 pos 22): Invalid character"},
         RefuseCase{"utf16_without_byte_order_mark", utf16Bytes("<CONFIG/>", false).substr(2),
                    "(line 1 pos 2): Invalid character"},
-        RefuseCase{"unpaired_surrogate", utf16Bytes("<CONFIG/>", false) + std::string("\x00\xD8", 2), "(line 1 pos 10): Invalid character"},
-        RefuseCase{"odd_utf16_length", utf16Bytes("<CONFIG/>", true) + std::string(1, '\0'), "(line 1 pos 10): Invalid character"},
+        RefuseCase{"unpaired_surrogate", utf16Bytes("<CONFIG/>", false) + std::string("\x00\xD8", 2),
+                   "(line 1 pos 10): Invalid character"},
+        RefuseCase{"odd_utf16_length", utf16Bytes("<CONFIG/>", true) + std::string(1, '\0'),
+                   "(line 1 pos 10): Invalid character"},
         RefuseCase{"unclosed_root", "<CONFIG>\n<root>\n</CONFIG>\n",
                    "(line 3 pos 10): Opening and ending tag mismatch: root line 2 and CONFIG"},
         RefuseCase{"second_document_element", "<CONFIG/>\n<CONFIG/>\n",
@@ -138,10 +132,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "(line 1 pos 28): Entity 'nbsp' not defined"}),
     [](const auto& testInfo) { return std::string(testInfo.param.what); });
 
-TEST_F(StoreTest, WrongRootElementFailsEveryLoad)
-{
-    for (const std::string document : {"<config><root Color=\"x\"/></config>", "<p:CONFIG xmlns:p=\"urn:p\"/>",
-                                       "<root Color=\"x\"/>"}) {
+TEST_F(StoreTest, WrongRootElementFailsEveryLoad) {
+    for (const std::string document :
+         {"<config><root Color=\"x\"/></config>", "<p:CONFIG xmlns:p=\"urn:p\"/>", "<root Color=\"x\"/>"}) {
         SCOPED_TRACE(document);
         writeFile(filePath("c.cfg"), document);
         TXMLPropStorage store = storeOn("c.cfg");
@@ -157,8 +150,7 @@ TEST_F(StoreTest, WrongRootElementFailsEveryLoad)
     }
 }
 
-TEST_F(StoreTest, RelativeNameGivesFileColonAddress)
-{
+TEST_F(StoreTest, RelativeNameGivesFileColonAddress) {
     writeFile(filePath("tintlifter.cfg"), "<?xml version=\"1.0\"?>\n<CONFIG>\n  <root Color=\"a<b\"/>\n</CONFIG>\n");
     ChangeDirectory inside(scratchDir());
     TXMLPropStorage store;
@@ -175,15 +167,15 @@ TEST_F(StoreTest, RelativeNameGivesFileColonAddress)
     }
 }
 
-TEST_F(StoreTest, AbsoluteNameGivesThreeSlashes)
-{
+TEST_F(StoreTest, AbsoluteNameGivesThreeSlashes) {
     writeFile(filePath("palette.tlf"), "");
     TXMLPropStorage store = storeOn("palette.tlf");
     try {
         store.Restore();
         FAIL() << "loaded";
     } catch (const EXMLReadError& error) {
-        EXPECT_EQ(std::string(error.what()), "In 'file://" + filePath("palette.tlf") + "' (line 1 pos 1): Root element is missing");
+        EXPECT_EQ(std::string(error.what()),
+                  "In 'file://" + filePath("palette.tlf") + "' (line 1 pos 1): Root element is missing");
         EXPECT_EQ(std::string(error.what()).rfind("In 'file:///", 0), 0u);
     }
 }

@@ -6,13 +6,11 @@
 
 namespace {
 
-std::string documentWith(const std::string& configContent)
-{
+std::string documentWith(const std::string& configContent) {
     return "<?xml version=\"1.0\"?>\n<CONFIG>" + configContent + "</CONFIG>\n";
 }
 
-TEST_F(StoreTest, ReadsFromTheThreeKeyFile)
-{
+TEST_F(StoreTest, ReadsFromTheThreeKeyFile) {
     writeFile(filePath("s.cfg"), golden("three_writes.cfg"));
     const TXMLPropStorage store = storeOn("s.cfg");
     EXPECT_EQ(store.ReadString("Color2", "#FFFF00"), "#FFFF00");
@@ -20,8 +18,7 @@ TEST_F(StoreTest, ReadsFromTheThreeKeyFile)
     EXPECT_EQ(store.ReadString("color1name", "none"), "none") << "keys are case-sensitive";
 }
 
-TEST_F(StoreTest, WithoutFileReadsGiveDefaultsAndNothingIsCreated)
-{
+TEST_F(StoreTest, WithoutFileReadsGiveDefaultsAndNothingIsCreated) {
     const TXMLPropStorage store = storeOn("missing.cfg");
     store.Restore();
     EXPECT_EQ(store.ReadString("Color", "#000000"), "#000000");
@@ -29,8 +26,7 @@ TEST_F(StoreTest, WithoutFileReadsGiveDefaultsAndNothingIsCreated)
     EXPECT_FALSE(fileExists(filePath("missing.cfg")));
 }
 
-TEST_F(StoreTest, ADirectoryOfTheNameCountsAsNoFile)
-{
+TEST_F(StoreTest, ADirectoryOfTheNameCountsAsNoFile) {
     ASSERT_EQ(::mkdir(filePath("dir.cfg").c_str(), 0755), 0);
     TXMLPropStorage store = storeOn("dir.cfg");
     EXPECT_EQ(store.ReadString("Color", "d"), "d");
@@ -43,15 +39,13 @@ struct ReadCase {
     std::string expected;  // read of Key with the default "default"
 };
 
-void PrintTo(const ReadCase& c, std::ostream* os)
-{
+void PrintTo(const ReadCase& c, std::ostream* os) {
     *os << c.what;
 }
 
 class ReadStringTest : public StoreTest, public ::testing::WithParamInterface<ReadCase> {};
 
-TEST_P(ReadStringTest, ReadsTheKeyOfTheFirstRoot)
-{
+TEST_P(ReadStringTest, ReadsTheKeyOfTheFirstRoot) {
     const ReadCase& c = GetParam();
     writeFile(filePath("r.cfg"), c.document);
     const TXMLPropStorage store = storeOn("r.cfg");
@@ -73,8 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"nested_root_is_not_the_key_element", documentWith("<group><root Key=\"deep\"/></group>"), "default"},
         ReadCase{"literal_whitespace_reads_as_spaces", documentWith("<root Key=\"a\tb\nc\rd\r\ne\"/>"), "a b c d e"},
         ReadCase{"references_give_their_characters",
-                 documentWith("<root Key=\"&#x41;&#66;&lt;&gt;&amp;&apos;&quot;&#9;&#xA;&#xD;\"/>"),
-                 "AB<>&'\"\t\n\r"},
+                 documentWith("<root Key=\"&#x41;&#66;&lt;&gt;&amp;&apos;&quot;&#9;&#xA;&#xD;\"/>"), "AB<>&'\"\t\n\r"},
         ReadCase{"apostrophe_quoted", documentWith("<root Key='say \"hi\"'/>"), "say \"hi\""},
         ReadCase{"prefixed_name_is_another_key", documentWith("<root xmlns:p=\"urn:p\" p:Key=\"ns\"/>"), "default"},
         ReadCase{"undeclared_prefix_is_part_of_the_name", documentWith("<root p:Key=\"ns\" Key=\"plain\"/>"), "plain"}),
@@ -85,13 +78,24 @@ struct IntegerCase {
     std::int32_t expected;  // with the default 7
 };
 
-TEST_F(StoreTest, ReadIntegerParsesOrFallsBackToTheDefault)
-{
+TEST_F(StoreTest, ReadIntegerParsesOrFallsBackToTheDefault) {
     const IntegerCase cases[] = {
-        {"-40", -40},        {" 12", 12},         {"$10", 16},           {"12 ", 7},
-        {"abc", 7},          {"", 7},             {"2147483648", 7},     {"2147483647", INT_MAX},
-        {"-2147483648", INT_MIN}, {"$FFFFFFFF", -1}, {"0x1F", 31},       {"+5", 5},
-        {"\t9", 9},          {"0042", 42},          {"1e3", 7},            {"0", 0},
+        {"-40", -40},
+        {" 12", 12},
+        {"$10", 16},
+        {"12 ", 7},
+        {"abc", 7},
+        {"", 7},
+        {"2147483648", 7},
+        {"2147483647", INT_MAX},
+        {"-2147483648", INT_MIN},
+        {"$FFFFFFFF", -1},
+        {"0x1F", 31},
+        {"+5", 5},
+        {"\t9", 9},
+        {"0042", 42},
+        {"1e3", 7},
+        {"0", 0},
     };
     for (const IntegerCase& c : cases) {
         SCOPED_TRACE("text \"" + c.text + "\"");
@@ -101,8 +105,7 @@ TEST_F(StoreTest, ReadIntegerParsesOrFallsBackToTheDefault)
     EXPECT_EQ(storeOn("i.cfg").ReadInteger("Missing", -3), -3);
 }
 
-TEST_F(StoreTest, FailedLoadLeavesNothingBehindForTheNextFile)
-{
+TEST_F(StoreTest, FailedLoadLeavesNothingBehindForTheNextFile) {
     const std::string broken = documentWith("<root Key=\"x\">");
     writeFile(filePath("broken.cfg"), broken);
     ageFile(filePath("broken.cfg"));
@@ -117,8 +120,7 @@ TEST_F(StoreTest, FailedLoadLeavesNothingBehindForTheNextFile)
     EXPECT_EQ(statOf(filePath("broken.cfg")).st_mtim.tv_sec, 946684800);
 }
 
-TEST_F(StoreTest, EveryOperationReadsTheFileAnew)
-{
+TEST_F(StoreTest, EveryOperationReadsTheFileAnew) {
     TXMLPropStorage store = storeOn("live.cfg");
     store.WriteString("Key", "one");
     writeFile(filePath("live.cfg"), documentWith("<root Key=\"edited elsewhere\"/>"));

@@ -10,8 +10,8 @@
 
 #include <functional>
 
-#include "support/factorysettings.h"
 #include "storefixture.h"
+#include "support/factorysettings.h"
 #include "support/specialfiles.h"
 
 namespace {
@@ -23,20 +23,17 @@ const std::string kOld =
 const std::string kNewSuffix = ".tintlifter-new";
 
 // The name a replacement of `target` gives its new file, with these eight random characters.
-std::string newFileName(const std::string& target, const std::string& random)
-{
+std::string newFileName(const std::string& target, const std::string& random) {
     return "." + target + "." + random + kNewSuffix;
 }
 
-void writeThree(TXMLPropStorage& store)
-{
+void writeThree(TXMLPropStorage& store) {
     store.WriteString("Color", "#FF0000");
     store.WriteString("Color1", "#00FF00");
     store.WriteString("Color1Name", "Lime & green");
 }
 
-TEST_F(StoreTest, ReplacingWritesAFreshDocumentBesideTheOldFileAndRenamesItOver)
-{
+TEST_F(StoreTest, ReplacingWritesAFreshDocumentBesideTheOldFileAndRenamesItOver) {
     const std::string path = filePath("tintlifter.cfg");
     writeFile(path, kOld);
     ageFile(path);
@@ -62,8 +59,7 @@ TEST_F(StoreTest, ReplacingWritesAFreshDocumentBesideTheOldFileAndRenamesItOver)
     EXPECT_EQ(newName.substr(newName.size() - kNewSuffix.size()), kNewSuffix) << newName;
 }
 
-TEST_F(StoreTest, ReplacingGivesReadWriteForAllLessTheUmaskAlsoInPlaceOfAReadOnlyFile)
-{
+TEST_F(StoreTest, ReplacingGivesReadWriteForAllLessTheUmaskAlsoInPlaceOfAReadOnlyFile) {
     const std::string path = filePath("mode.cfg");
     for (const mode_t mask : {mode_t{022}, mode_t{077}, mode_t{0}}) {
         SCOPED_TRACE(mask);
@@ -78,8 +74,7 @@ TEST_F(StoreTest, ReplacingGivesReadWriteForAllLessTheUmaskAlsoInPlaceOfAReadOnl
     }
 }
 
-TEST_F(StoreTest, AFailedReplacementLeavesTheOldFileAsItWasAndRemovesTheNewOne)
-{
+TEST_F(StoreTest, AFailedReplacementLeavesTheOldFileAsItWasAndRemovesTheNewOne) {
     const std::string path = filePath("s.cfg");
     struct Case {
         const char* what;
@@ -116,16 +111,14 @@ TEST_F(StoreTest, AFailedReplacementLeavesTheOldFileAsItWasAndRemovesTheNewOne)
     }
 }
 
-TEST_F(StoreTest, AReplacementThatCannotBeWrittenToTheEndLeavesTheOldFile)
-{
+TEST_F(StoreTest, AReplacementThatCannotBeWrittenToTheEndLeavesTheOldFile) {
     const std::string path = filePath("full.cfg");
     writeFile(path, kOld);
     // Files of 300 bytes at most, as on a full disk: the writes fail part-way.
     const int status = runInChild([&] {
         ::signal(SIGXFSZ, SIG_IGN);
         const struct rlimit limit = {300, 300};
-        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
-            return 2;
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
         TXMLPropStorage store;
         store.SetFileName(path);
         try {
@@ -140,8 +133,7 @@ TEST_F(StoreTest, AReplacementThatCannotBeWrittenToTheEndLeavesTheOldFile)
     EXPECT_EQ(folderNames(), std::vector<std::string>{"full.cfg"});
 }
 
-TEST_F(StoreTest, WhatIsNoRegularFileIsRefusedAndLeftAlone)
-{
+TEST_F(StoreTest, WhatIsNoRegularFileIsRefusedAndLeftAlone) {
     int made = 0;
     for (const SpecialFile kind : testsupport::kSpecialFiles) {
         for (const bool throughLink : {false, true}) {
@@ -171,8 +163,7 @@ TEST_F(StoreTest, WhatIsNoRegularFileIsRefusedAndLeftAlone)
     }
 }
 
-TEST_F(StoreTest, ReplacingThroughALinkReplacesItsTargetAndKeepsTheLink)
-{
+TEST_F(StoreTest, ReplacingThroughALinkReplacesItsTargetAndKeepsTheLink) {
     ASSERT_EQ(::mkdir(filePath("real").c_str(), 0755), 0);
     writeFile(filePath("real/palette.tlf"), kOld);
     ASSERT_EQ(::symlink("real/palette.tlf", filePath("link.tlf").c_str()), 0);
@@ -198,8 +189,7 @@ TEST_F(StoreTest, ReplacingThroughALinkReplacesItsTargetAndKeepsTheLink)
     EXPECT_THROW(loop.ReplaceFile([&] { writeThree(loop); }), EFCreateError);
 }
 
-TEST_F(StoreTest, ReplacingWithNoWriteAtAllLeavesNoFile)
-{
+TEST_F(StoreTest, ReplacingWithNoWriteAtAllLeavesNoFile) {
     writeFile(filePath("gone.cfg"), kOld);
     storeOn("gone.cfg").ReplaceFile([] {});
     EXPECT_TRUE(folderNames().empty());
@@ -207,8 +197,7 @@ TEST_F(StoreTest, ReplacingWithNoWriteAtAllLeavesNoFile)
     EXPECT_TRUE(folderNames().empty());
 }
 
-TEST_F(StoreTest, SomethingElseInTheTargetsPlaceByTheEndIsNotReplaced)
-{
+TEST_F(StoreTest, SomethingElseInTheTargetsPlaceByTheEndIsNotReplaced) {
     const std::string path = filePath("s.cfg");
     writeFile(path, kOld);
     TXMLPropStorage store = storeOn("s.cfg");
@@ -222,8 +211,7 @@ TEST_F(StoreTest, SomethingElseInTheTargetsPlaceByTheEndIsNotReplaced)
     EXPECT_EQ(folderNames(), std::vector<std::string>{"s.cfg"});
 }
 
-TEST_F(StoreTest, LeftoversOfKilledReplacementsGoUnlessSomeoneHoldsThem)
-{
+TEST_F(StoreTest, LeftoversOfKilledReplacementsGoUnlessSomeoneHoldsThem) {
     writeFile(filePath("s.cfg"), kOld);
     writeFile(filePath("outside.txt"), "mine");
     const std::string killed = newFileName("s.cfg", "AAAAaaa1");
@@ -231,14 +219,13 @@ TEST_F(StoreTest, LeftoversOfKilledReplacementsGoUnlessSomeoneHoldsThem)
     writeFile(filePath(killed), "<?xml version=\"1.0\"?>\n<CONFIG>\n  <root Col");
     writeFile(filePath(held), "");
     const std::vector<std::string> notOurs = {
-        newFileName("other.cfg", "CCCCCCCC"),     // another file's
-        ".s.cfg.DDDDDDD.tintlifter-new",          // seven characters
-        ".s.cfg.EEEE-EEE.tintlifter-new",         // one that is never chosen
+        newFileName("other.cfg", "CCCCCCCC"),    // another file's
+        ".s.cfg.DDDDDDD.tintlifter-new",         // seven characters
+        ".s.cfg.EEEE-EEE.tintlifter-new",        // one that is never chosen
         newFileName("s.cfg", "FFFFFFFF") + "~",  // anything after the suffix
         "s.cfg.previous",
     };
-    for (const std::string& name : notOurs)
-        writeFile(filePath(name), "someone's own");
+    for (const std::string& name : notOurs) writeFile(filePath(name), "someone's own");
     const std::string folder = newFileName("s.cfg", "GGGGGGGG");
     const std::string link = newFileName("s.cfg", "HHHHHHHH");
     ASSERT_EQ(::mkdir(filePath(folder).c_str(), 0755), 0);
@@ -268,8 +255,7 @@ TEST_F(StoreTest, LeftoversOfKilledReplacementsGoUnlessSomeoneHoldsThem)
     EXPECT_EQ(folderNames(), expected);
 }
 
-TEST_F(StoreTest, ALongNameStillGetsANewFileBesideIt)
-{
+TEST_F(StoreTest, ALongNameStillGetsANewFileBesideIt) {
     const std::string name = std::string(250, 'n') + ".tlf";
     writeFile(filePath(name), kOld);
     const std::string leftover = "." + name.substr(0, 230) + ".AAAAAAAA" + kNewSuffix;
@@ -282,8 +268,7 @@ TEST_F(StoreTest, ALongNameStillGetsANewFileBesideIt)
 }
 
 // Replacing processes and loading ones at the same time: every load sees one whole document.
-TEST_F(StoreTest, ConcurrentReplacementsAndLoadsOnlyEverSeeWholeFiles)
-{
+TEST_F(StoreTest, ConcurrentReplacementsAndLoadsOnlyEverSeeWholeFiles) {
     const std::string path = filePath("s.cfg");
     const auto label = [](char c) { return std::string(400, c); };
     writeFile(path, kOld);
@@ -298,8 +283,7 @@ TEST_F(StoreTest, ConcurrentReplacementsAndLoadsOnlyEverSeeWholeFiles)
                 store.SetFileName(path);
                 for (int round = 0; round < 150; ++round)
                     store.ReplaceFile([&] {
-                        for (const TFactorySlot& slot : kFactoryPalette)
-                            store.WriteString(slot.NameKey, label(c));
+                        for (const TFactorySlot& slot : kFactoryPalette) store.WriteString(slot.NameKey, label(c));
                     });
             } catch (...) {
                 code = 1;
@@ -310,8 +294,7 @@ TEST_F(StoreTest, ConcurrentReplacementsAndLoadsOnlyEverSeeWholeFiles)
     }
     // Whole: the old file, or all ten labels of one writer (or, once both wrote, of either).
     const auto isWhole = [&](const std::string& bytes) {
-        if (bytes == kOld)
-            return true;
+        if (bytes == kOld) return true;
         int labels = 0;
         for (const char c : {'a', 'b'})
             for (std::size_t at = bytes.find(label(c)); at != std::string::npos; at = bytes.find(label(c), at + 1))
@@ -333,8 +316,7 @@ TEST_F(StoreTest, ConcurrentReplacementsAndLoadsOnlyEverSeeWholeFiles)
         EXPECT_TRUE(isWhole(bytes)) << bytes.size() << " bytes:\n" << bytes.substr(0, 200);
         const std::string value = reader.ReadString("Color10Name", "none");
         EXPECT_TRUE(value == "none" || value == label('a') || value == label('b')) << value.substr(0, 40);
-        if (::testing::Test::HasFailure())
-            break;
+        if (::testing::Test::HasFailure()) break;
     }
     int status = 0;
     for (const pid_t pid : writers) {
@@ -347,8 +329,7 @@ TEST_F(StoreTest, ConcurrentReplacementsAndLoadsOnlyEverSeeWholeFiles)
     EXPECT_EQ(folderNames(), std::vector<std::string>{"s.cfg"});
 }
 
-TEST_F(StoreTest, OneReplacementAtATime)
-{
+TEST_F(StoreTest, OneReplacementAtATime) {
     TXMLPropStorage store = storeOn("s.cfg");
     EXPECT_THROW(store.ReplaceFile([&] { store.ReplaceFile([] {}); }), std::logic_error);
     EXPECT_TRUE(folderNames().empty());

@@ -62,8 +62,7 @@ private:
 
 // Every operation that loads (restore, reads, writes) fails with an Error of exactly that message.
 template <typename Error>
-void expectEveryLoadFails(TXMLPropStorage& store, const std::string& message)
-{
+void expectEveryLoadFails(TXMLPropStorage& store, const std::string& message) {
     const std::function<void()> operations[] = {
         [&] { store.Restore(); },
         [&] { store.ReadString("Color", ""); },

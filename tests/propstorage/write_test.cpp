@@ -11,13 +11,11 @@
 
 namespace {
 
-std::string oneKeyDocument(const std::string& attributes)
-{
+std::string oneKeyDocument(const std::string& attributes) {
     return "<?xml version=\"1.0\"?>\n<CONFIG>\n  <root " + attributes + "/>\n</CONFIG>\n";
 }
 
-TEST_F(StoreTest, ThreeWritesIntoMissingFileGiveTheGoldenBytesInEitherOrder)
-{
+TEST_F(StoreTest, ThreeWritesIntoMissingFileGiveTheGoldenBytesInEitherOrder) {
     const std::vector<std::pair<std::string, std::string>> writes = {
         {"Color", "#FF0000"}, {"Color1", "#00FF00"}, {"Color1Name", "Lime & green"}};
     for (bool reversed : {false, true}) {
@@ -25,19 +23,16 @@ TEST_F(StoreTest, ThreeWritesIntoMissingFileGiveTheGoldenBytesInEitherOrder)
         const std::string name = reversed ? "reverse.cfg" : "forward.cfg";
         TXMLPropStorage store = storeOn(name);
         if (reversed)
-            for (auto it = writes.rbegin(); it != writes.rend(); ++it)
-                store.WriteString(it->first, it->second);
+            for (auto it = writes.rbegin(); it != writes.rend(); ++it) store.WriteString(it->first, it->second);
         else
-            for (const auto& [key, value] : writes)
-                store.WriteString(key, value);
+            for (const auto& [key, value] : writes) store.WriteString(key, value);
         const std::string bytes = readFile(filePath(name));
         EXPECT_EQ(bytes, golden("three_writes.cfg"));
         EXPECT_EQ(bytes.size(), 114u);
     }
 }
 
-TEST_F(StoreTest, WritingTheSameValueDoesNotOpenTheFileForWriting)
-{
+TEST_F(StoreTest, WritingTheSameValueDoesNotOpenTheFileForWriting) {
     const std::string path = filePath("same.cfg");
     writeFile(path, golden("three_writes.cfg"));
     ageFile(path);
@@ -68,15 +63,13 @@ struct EscapeCase {
     std::string readsBack;  // what a read gives afterwards
 };
 
-void PrintTo(const EscapeCase& c, std::ostream* os)
-{
+void PrintTo(const EscapeCase& c, std::ostream* os) {
     *os << c.what;
 }
 
 class EscapeTest : public StoreTest, public ::testing::WithParamInterface<EscapeCase> {};
 
-TEST_P(EscapeTest, ValueIsWrittenEscapedAndReadsBack)
-{
+TEST_P(EscapeTest, ValueIsWrittenEscapedAndReadsBack) {
     const EscapeCase& c = GetParam();
     TXMLPropStorage store = storeOn("escape.cfg");
     store.WriteString("Key", c.value);
@@ -86,28 +79,34 @@ TEST_P(EscapeTest, ValueIsWrittenEscapedAndReadsBack)
 
 INSTANTIATE_TEST_SUITE_P(
     Values, EscapeTest,
-    ::testing::Values(
-        EscapeCase{"markup", "a\"b<c>d'e&f", "a&quot;b&lt;c>d'e&amp;f", "a\"b<c>d'e&f"},
-        EscapeCase{"whitespace controls", "1\t2\n3\r4", "1&#x9;2&#xA;3&#xD;4", "1\t2\n3\r4"},
-        EscapeCase{"CRLF stays two characters", "a\r\nb", "a&#xD;&#xA;b", "a\r\nb"},
-        EscapeCase{"U+0001 left out", "a\x01" "b", "ab", "ab"},
-        EscapeCase{"NUL left out", std::string("a\0b", 3), "ab", "ab"},
-        EscapeCase{"other C0 controls left out", "\x08\x0B\x0C\x0E\x1F", "", ""},
-        EscapeCase{"U+FFFE and U+FFFF left out", "x\xEF\xBF\xBEy\xEF\xBF\xBFz", "xyz", "xyz"},
-        EscapeCase{"non-ASCII letters as UTF-8", "Gr\xC3\xBCn", "\x47\x72\xC3\xBC\x6E", "Gr\xC3\xBCn"},
-        EscapeCase{"supplementary character", "\xF0\x9F\x8E\xA8", "\xF0\x9F\x8E\xA8", "\xF0\x9F\x8E\xA8"},
-        EscapeCase{"entity text stays text", "&amp;&#65;", "&amp;amp;&amp;#65;", "&amp;&#65;"},
-        EscapeCase{"malformed UTF-8 becomes U+FFFD", "a\xFF" "b", "a\xEF\xBF\xBD" "b", "a\xEF\xBF\xBD" "b"},
-        EscapeCase{"empty value", "", "", ""}),
+    ::testing::Values(EscapeCase{"markup", "a\"b<c>d'e&f", "a&quot;b&lt;c>d'e&amp;f", "a\"b<c>d'e&f"},
+                      EscapeCase{"whitespace controls", "1\t2\n3\r4", "1&#x9;2&#xA;3&#xD;4", "1\t2\n3\r4"},
+                      EscapeCase{"CRLF stays two characters", "a\r\nb", "a&#xD;&#xA;b", "a\r\nb"},
+                      EscapeCase{"U+0001 left out",
+                                 "a\x01"
+                                 "b",
+                                 "ab", "ab"},
+                      EscapeCase{"NUL left out", std::string("a\0b", 3), "ab", "ab"},
+                      EscapeCase{"other C0 controls left out", "\x08\x0B\x0C\x0E\x1F", "", ""},
+                      EscapeCase{"U+FFFE and U+FFFF left out", "x\xEF\xBF\xBEy\xEF\xBF\xBFz", "xyz", "xyz"},
+                      EscapeCase{"non-ASCII letters as UTF-8", "Gr\xC3\xBCn", "\x47\x72\xC3\xBC\x6E", "Gr\xC3\xBCn"},
+                      EscapeCase{"supplementary character", "\xF0\x9F\x8E\xA8", "\xF0\x9F\x8E\xA8", "\xF0\x9F\x8E\xA8"},
+                      EscapeCase{"entity text stays text", "&amp;&#65;", "&amp;amp;&amp;#65;", "&amp;&#65;"},
+                      EscapeCase{"malformed UTF-8 becomes U+FFFD",
+                                 "a\xFF"
+                                 "b",
+                                 "a\xEF\xBF\xBD"
+                                 "b",
+                                 "a\xEF\xBF\xBD"
+                                 "b"},
+                      EscapeCase{"empty value", "", "", ""}),
     [](const auto& testInfo) {
         std::string name;
-        for (char c : std::string(testInfo.param.what))
-            name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        for (char c : std::string(testInfo.param.what)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
         return name;
     });
 
-TEST_F(StoreTest, AttributesStandByNameLengthThenUtf16CodeUnits)
-{
+TEST_F(StoreTest, AttributesStandByNameLengthThenUtf16CodeUnits) {
     TXMLPropStorage store = storeOn("order.cfg");
     // U+10000 is D800 DC00 in UTF-16 and so comes before U+F900, although its UTF-8 bytes sort after.
     for (const char* key : {"WinPosX", "x\xEF\xA4\x80y", "Colora", "Color10", "a", "x\xF0\x90\x80\x80", "ColorA",
@@ -119,8 +118,7 @@ TEST_F(StoreTest, AttributesStandByNameLengthThenUtf16CodeUnits)
     EXPECT_EQ(store.ReadString("x\xF0\x90\x80\x80", ""), "v") << "the file loads again";
 }
 
-TEST_F(StoreTest, KeyThatIsNoXmlNameIsRefusedBeforeWriting)
-{
+TEST_F(StoreTest, KeyThatIsNoXmlNameIsRefusedBeforeWriting) {
     TXMLPropStorage store = storeOn("names.cfg");
     store.WriteString("Color", "#000000");
     for (const char* key : {"1st", "", "two words", "a<b", "-x", "x\xFF"}) {
@@ -133,8 +131,7 @@ TEST_F(StoreTest, KeyThatIsNoXmlNameIsRefusedBeforeWriting)
     EXPECT_EQ(readFile(filePath("names.cfg")), oneKeyDocument("Color=\"#000000\""));
 }
 
-TEST_F(StoreTest, WriteIntegerStoresPlainDecimal)
-{
+TEST_F(StoreTest, WriteIntegerStoresPlainDecimal) {
     const std::vector<std::pair<std::int32_t, std::string>> cases = {
         {-40, "-40"}, {0, "0"}, {200, "200"}, {INT_MAX, "2147483647"}, {INT_MIN, "-2147483648"}};
     for (const auto& [value, text] : cases) {
@@ -151,15 +148,13 @@ struct RewriteCase {
     std::string after;  // once Color1 = #00FF00 is written
 };
 
-void PrintTo(const RewriteCase& c, std::ostream* os)
-{
+void PrintTo(const RewriteCase& c, std::ostream* os) {
     *os << c.what;
 }
 
 class RewriteTest : public StoreTest, public ::testing::WithParamInterface<RewriteCase> {};
 
-TEST_P(RewriteTest, ChangingWriteRewritesTheWholeDocument)
-{
+TEST_P(RewriteTest, ChangingWriteRewritesTheWholeDocument) {
     const RewriteCase& c = GetParam();
     writeFile(filePath("in.cfg"), c.before);
     TXMLPropStorage store = storeOn("in.cfg");
@@ -178,8 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "\t\tColor10='#000000'\r\n\t\tColor=\"#FF0000\"\r\n\t/>\r\n</CONFIG>",
                     oneKeyDocument("Color=\"#FF0000\" Color1=\"#00FF00\" Color10=\"#000000\" WinPosX=\"1\"")},
         RewriteCase{"empty CONFIG gets root", "<CONFIG/>", oneKeyDocument("Color1=\"#00FF00\"")},
-        RewriteCase{"root added as the last child",
-                    "<CONFIG><ROOT a=\"1\"/><other z=\"1\" b=\"2\"/></CONFIG>",
+        RewriteCase{"root added as the last child", "<CONFIG><ROOT a=\"1\"/><other z=\"1\" b=\"2\"/></CONFIG>",
                     "<?xml version=\"1.0\"?>\n<CONFIG>\n  <ROOT a=\"1\"/>\n  <other b=\"2\" z=\"1\"/>\n"
                     "  <root Color1=\"#00FF00\"/>\n</CONFIG>\n"},
         RewriteCase{"version 1.1 kept", "<?xml version='1.1'?><CONFIG><root/></CONFIG>",
@@ -194,8 +188,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "<CONFIG><group><item  b='2' a='1'></item><item/></group><root/></CONFIG>",
                     "<?xml version=\"1.0\"?>\n<CONFIG>\n  <group>\n    <item a=\"1\" b=\"2\"/>\n    <item/>\n"
                     "  </group>\n  <root Color1=\"#00FF00\"/>\n</CONFIG>\n"},
-        RewriteCase{"text kept inline",
-                    "<CONFIG><note>Hello &amp; <b>bold</b> bye</note>\n<root/></CONFIG>",
+        RewriteCase{"text kept inline", "<CONFIG><note>Hello &amp; <b>bold</b> bye</note>\n<root/></CONFIG>",
                     "<?xml version=\"1.0\"?>\n<CONFIG>\n  <note>Hello &amp; <b>bold</b> bye</note>\n"
                     "  <root Color1=\"#00FF00\"/>\n</CONFIG>\n"},
         RewriteCase{"CDATA kept", "<CONFIG><c><![CDATA[a<b]]></c><root/></CONFIG>",
@@ -217,21 +210,18 @@ INSTANTIATE_TEST_SUITE_P(
                     oneKeyDocument("Color1=\"#00FF00\"")}),
     [](const auto& testInfo) {
         std::string name;
-        for (char c : std::string(testInfo.param.what))
-            name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        for (char c : std::string(testInfo.param.what)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
         return name;
     });
 
-TEST_F(StoreTest, ValueReplacedInPlaceOfTheOldOne)
-{
+TEST_F(StoreTest, ValueReplacedInPlaceOfTheOldOne) {
     writeFile(filePath("r.cfg"), oneKeyDocument("A=\"1\" Color=\"old\" Zebra=\"2\""));
     TXMLPropStorage store = storeOn("r.cfg");
     store.WriteString("Color", "new");
     EXPECT_EQ(readFile(filePath("r.cfg")), oneKeyDocument("A=\"1\" Color=\"new\" Zebra=\"2\""));
 }
 
-TEST_F(StoreTest, KeysLiveUnderTheRootNodePath)
-{
+TEST_F(StoreTest, KeysLiveUnderTheRootNodePath) {
     TXMLPropStorage store = storeOn("path.cfg");
     EXPECT_EQ(store.RootNodePath(), "root");
     store.SetRootNodePath("Window/Position");

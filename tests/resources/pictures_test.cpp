@@ -23,10 +23,13 @@ using Bytes = std::vector<std::uint8_t>;
 
 const fs::path kResources = TINTLIFTER_RESOURCES_DIR;
 
-std::uint32_t le16(const Bytes& b, std::size_t at) { return b.at(at) | (b.at(at + 1) << 8); }
-std::uint32_t le32(const Bytes& b, std::size_t at) { return le16(b, at) | (le16(b, at + 2) << 16); }
-std::uint32_t be32(const Bytes& b, std::size_t at)
-{
+std::uint32_t le16(const Bytes& b, std::size_t at) {
+    return b.at(at) | (b.at(at + 1) << 8);
+}
+std::uint32_t le32(const Bytes& b, std::size_t at) {
+    return le16(b, at) | (le16(b, at + 2) << 16);
+}
+std::uint32_t be32(const Bytes& b, std::size_t at) {
     return (std::uint32_t{b.at(at)} << 24) | (b.at(at + 1) << 16) | (b.at(at + 2) << 8) | b.at(at + 3);
 }
 
@@ -44,13 +47,11 @@ protected:
     void SetUp() override { file = testsupport::readBytes(kResources / "picker.cur"); }
 
     // x, y counted from the top-left; the file stores the bottom row first.
-    Pixel at(int x, int y) const
-    {
+    Pixel at(int x, int y) const {
         std::size_t i = kColourAt + static_cast<std::size_t>(((31 - y) * 32 + x) * 4);
         return {file.at(i + 2), file.at(i + 1), file.at(i), file.at(i + 3)};
     }
-    bool maskBit(int x, int y) const
-    {
+    bool maskBit(int x, int y) const {
         std::uint8_t byte = file.at(kMaskAt + static_cast<std::size_t>((31 - y) * 4 + x / 8));
         return (byte >> (7 - x % 8)) & 1;
     }
@@ -58,8 +59,7 @@ protected:
     Bytes file;
 };
 
-TEST_F(PickerCursor, HasTheCursorFileLayout)
-{
+TEST_F(PickerCursor, HasTheCursorFileLayout) {
     ASSERT_EQ(file.size(), 4286u);
     struct Field {
         const char* name;
@@ -68,14 +68,17 @@ TEST_F(PickerCursor, HasTheCursorFileLayout)
         std::uint32_t value;
     };
     const Field fields[] = {
-        {"reserved", 0, 2, 0},         {"resource type", 2, 2, 2},    {"image count", 4, 2, 1},
-        {"width", 6, 1, 32},           {"height", 7, 1, 32},          {"colour count", 8, 1, 0},
-        {"entry reserved", 9, 1, 0},   {"hot spot x", 10, 2, 1},      {"hot spot y", 12, 2, 30},
-        {"image size", 14, 4, 4264},   {"image offset", 18, 4, 22},   {"header size", 22, 4, 40},
-        {"bitmap width", 26, 4, 32},   {"bitmap height", 30, 4, 64},  {"planes", 34, 2, 1},
-        {"bits per pixel", 36, 2, 32}, {"compression", 38, 4, 0},     {"image data size", 42, 4, 4224},
-        {"x resolution", 46, 4, 0},    {"y resolution", 50, 4, 0},    {"colours used", 54, 4, 0},
-        {"important colours", 58, 4, 0},
+        {"reserved", 0, 2, 0},       {"resource type", 2, 2, 2},
+        {"image count", 4, 2, 1},    {"width", 6, 1, 32},
+        {"height", 7, 1, 32},        {"colour count", 8, 1, 0},
+        {"entry reserved", 9, 1, 0}, {"hot spot x", 10, 2, 1},
+        {"hot spot y", 12, 2, 30},   {"image size", 14, 4, 4264},
+        {"image offset", 18, 4, 22}, {"header size", 22, 4, 40},
+        {"bitmap width", 26, 4, 32}, {"bitmap height", 30, 4, 64},
+        {"planes", 34, 2, 1},        {"bits per pixel", 36, 2, 32},
+        {"compression", 38, 4, 0},   {"image data size", 42, 4, 4224},
+        {"x resolution", 46, 4, 0},  {"y resolution", 50, 4, 0},
+        {"colours used", 54, 4, 0},  {"important colours", 58, 4, 0},
     };
     for (const Field& f : fields) {
         std::uint32_t v = f.size == 1 ? file[f.offset] : f.size == 2 ? le16(file, f.offset) : le32(file, f.offset);
@@ -83,15 +86,12 @@ TEST_F(PickerCursor, HasTheCursorFileLayout)
     }
 }
 
-TEST_F(PickerCursor, MaskMarksExactlyTheFullyTransparentPixels)
-{
+TEST_F(PickerCursor, MaskMarksExactlyTheFullyTransparentPixels) {
     for (int y = 0; y < 32; ++y)
-        for (int x = 0; x < 32; ++x)
-            EXPECT_EQ(maskBit(x, y), at(x, y).a == 0) << "pixel " << x << ", " << y;
+        for (int x = 0; x < 32; ++x) EXPECT_EQ(maskBit(x, y), at(x, y).a == 0) << "pixel " << x << ", " << y;
 }
 
-TEST_F(PickerCursor, Has453SeeThroughPixelsAtMostAlpha204)
-{
+TEST_F(PickerCursor, Has453SeeThroughPixelsAtMostAlpha204) {
     int visible = 0;
     int maxAlpha = 0;
     for (int y = 0; y < 32; ++y)
@@ -103,8 +103,7 @@ TEST_F(PickerCursor, Has453SeeThroughPixelsAtMostAlpha204)
     EXPECT_EQ(maxAlpha, 204);
 }
 
-TEST_F(PickerCursor, LiesDiagonallyWithTheTipAtTheHotSpotAndTheDarkBulbUpperRight)
-{
+TEST_F(PickerCursor, LiesDiagonallyWithTheTipAtTheHotSpotAndTheDarkBulbUpperRight) {
     EXPECT_GT(at(1, 30).a, 0) << "the hot spot is on the tip";
     for (auto [x, y] : {std::pair{0, 0}, {31, 31}, {3, 3}, {28, 28}})
         EXPECT_EQ(at(x, y).a, 0) << "off the diagonal at " << x << ", " << y;
@@ -138,8 +137,7 @@ struct Png {
 
 // Reads the chunks, checking every CRC. Our writer keeps the image data in stored deflate
 // blocks, so that is all this reader unpacks; anything else fails loudly.
-Png readPng(const Bytes& b)
-{
+Png readPng(const Bytes& b) {
     static const std::uint8_t signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (b.size() < 8 || !std::equal(std::begin(signature), std::end(signature), b.begin()))
         throw std::runtime_error("no PNG signature");
@@ -151,13 +149,11 @@ Png readPng(const Bytes& b)
     while (pos < b.size()) {
         std::uint32_t len = be32(b, pos);
         std::string type(b.begin() + static_cast<long>(pos + 4), b.begin() + static_cast<long>(pos + 8));
-        if (pos + 12 + len > b.size())
-            throw std::runtime_error("chunk " + type + " runs past the end");
+        if (pos + 12 + len > b.size()) throw std::runtime_error("chunk " + type + " runs past the end");
         if (crc32(0, &b[pos + 4], len + 4) != be32(b, pos + 8 + len))
             throw std::runtime_error("bad CRC in chunk " + type);
         const std::size_t data = pos + 8;
-        if (first && (type != "IHDR" || len != 13))
-            throw std::runtime_error("IHDR is not the first chunk");
+        if (first && (type != "IHDR" || len != 13)) throw std::runtime_error("IHDR is not the first chunk");
         first = false;
         if (type == "IHDR") {
             png.width = be32(b, data);
@@ -174,8 +170,7 @@ Png readPng(const Bytes& b)
         }
         pos += 12 + len;
     }
-    if (!ended || pos != b.size())
-        throw std::runtime_error("IEND missing or not last");
+    if (!ended || pos != b.size()) throw std::runtime_error("IEND missing or not last");
 
     if (zlib.size() < 6 || (zlib[0] & 0x0F) != 8 || ((zlib[0] << 8) | zlib[1]) % 31 != 0)
         throw std::runtime_error("bad zlib header");
@@ -183,11 +178,9 @@ Png readPng(const Bytes& b)
     std::size_t z = 2;
     for (bool last = false; !last;) {
         last = zlib.at(z) & 1;
-        if ((zlib.at(z) >> 1) != 0)
-            throw std::runtime_error("not a stored deflate block");
+        if ((zlib.at(z) >> 1) != 0) throw std::runtime_error("not a stored deflate block");
         std::uint32_t n = le16(zlib, z + 1);
-        if ((le16(zlib, z + 3) ^ 0xFFFF) != n)
-            throw std::runtime_error("stored block length check fails");
+        if ((le16(zlib, z + 3) ^ 0xFFFF) != n) throw std::runtime_error("stored block length check fails");
         raw.insert(raw.end(), zlib.begin() + static_cast<long>(z + 5), zlib.begin() + static_cast<long>(z + 5 + n));
         z += 5 + n;
     }
@@ -195,11 +188,9 @@ Png readPng(const Bytes& b)
         throw std::runtime_error("bad Adler-32 or trailing data");
 
     const std::size_t stride = png.width * 4 + 1;
-    if (raw.size() != stride * png.height)
-        throw std::runtime_error("image data has the wrong size");
+    if (raw.size() != stride * png.height) throw std::runtime_error("image data has the wrong size");
     for (std::uint32_t y = 0; y < png.height; ++y) {
-        if (raw[y * stride] != 0)
-            throw std::runtime_error("unexpected row filter");
+        if (raw[y * stride] != 0) throw std::runtime_error("unexpected row filter");
         for (std::uint32_t x = 0; x < png.width; ++x) {
             const std::uint8_t* p = &raw[y * stride + 1 + x * 4];
             png.pixels.push_back({p[0], p[1], p[2], p[3]});
@@ -214,14 +205,19 @@ struct PictureCase {
 };
 
 const PictureCase kPictures[] = {
-    {"icon.png", 16, 16},           {"glyph_eyedropper.png", 16, 16}, {"glyph_openfolder.png", 16, 16},
-    {"glyph_folderarrow.png", 16, 16}, {"glyph_quit.png", 16, 16},    {"glyph_about.png", 16, 16},
-    {"glyph_globe.png", 16, 16},    {"glyph_pagepencil.png", 16, 16}, {"glyph_twopages.png", 16, 16},
+    {"icon.png", 16, 16},
+    {"glyph_eyedropper.png", 16, 16},
+    {"glyph_openfolder.png", 16, 16},
+    {"glyph_folderarrow.png", 16, 16},
+    {"glyph_quit.png", 16, 16},
+    {"glyph_about.png", 16, 16},
+    {"glyph_globe.png", 16, 16},
+    {"glyph_pagepencil.png", 16, 16},
+    {"glyph_twopages.png", 16, 16},
     {"badge.png", 88, 31},
 };
 
-TEST(PicturePngs, AreRgbaEightBitsPerChannelOfTheirSize)
-{
+TEST(PicturePngs, AreRgbaEightBitsPerChannelOfTheirSize) {
     for (const PictureCase& c : kPictures) {
         SCOPED_TRACE(c.file);
         Png png;
@@ -236,8 +232,7 @@ TEST(PicturePngs, AreRgbaEightBitsPerChannelOfTheirSize)
     }
 }
 
-TEST(PicturePngs, HaveOpaqueShapesOnATransparentGround)
-{
+TEST(PicturePngs, HaveOpaqueShapesOnATransparentGround) {
     for (const PictureCase& c : kPictures) {
         SCOPED_TRACE(c.file);
         Png png = readPng(testsupport::readBytes(kResources / c.file));
@@ -249,21 +244,18 @@ TEST(PicturePngs, HaveOpaqueShapesOnATransparentGround)
     }
 }
 
-TEST(PicturePngs, BadgeHasRoundedCornersAndAFilledFace)
-{
+TEST(PicturePngs, BadgeHasRoundedCornersAndAFilledFace) {
     Png png = readPng(testsupport::readBytes(kResources / "badge.png"));
     auto alpha = [&](std::uint32_t x, std::uint32_t y) { return png.pixels.at(y * png.width + x)[3]; };
     for (auto [x, y] : {std::pair{0u, 0u}, {87u, 0u}, {0u, 30u}, {87u, 30u}})
         EXPECT_LT(alpha(x, y), 255) << x << ", " << y;
     for (std::uint32_t y = 2; y < 29; ++y)
-        for (std::uint32_t x = 2; x < 86; ++x)
-            ASSERT_EQ(alpha(x, y), 255) << x << ", " << y;
+        for (std::uint32_t x = 2; x < 86; ++x) ASSERT_EQ(alpha(x, y), 255) << x << ", " << y;
 }
 
 // ---- the committed files are the generator's output ----
 
-TEST(DrawPictures, RedrawsTheCommittedFilesByteForByte)
-{
+TEST(DrawPictures, RedrawsTheCommittedFilesByteForByte) {
     const testsupport::TempDir scratch("drawpictures");
     const fs::path out = scratch.path();
     testsupport::ChildOptions options;
@@ -274,11 +266,9 @@ TEST(DrawPictures, RedrawsTheCommittedFilesByteForByte)
     ASSERT_EQ(*status, (testsupport::ExitStatus{0, 0}));
 
     std::set<std::string> written;
-    for (const auto& entry : fs::directory_iterator(out))
-        written.insert(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(out)) written.insert(entry.path().filename().string());
     std::set<std::string> expected{"picker.cur"};
-    for (const PictureCase& c : kPictures)
-        expected.insert(c.file);
+    for (const PictureCase& c : kPictures) expected.insert(c.file);
     EXPECT_EQ(written, expected);
 
     for (const std::string& name : written)
@@ -286,4 +276,4 @@ TEST(DrawPictures, RedrawsTheCommittedFilesByteForByte)
             << name << " differs from the generator's output; run: cmake --build <build dir> --target redraw-pictures";
 }
 
-} // namespace
+}  // namespace

@@ -9,13 +9,13 @@
 
 #include "scaling/scaling.h"
 #include "tests/fixtures/guitest.h"
+#include "toolkit/controls/button.h"
 #include "toolkit/controls/control.h"
+#include "toolkit/controls/label.h"
+#include "toolkit/controls/memo.h"
 #include "toolkit/controls/shape.h"
 #include "toolkit/forms/form.h"
 #include "toolkit/graphics/screen.h"
-#include "toolkit/controls/button.h"
-#include "toolkit/controls/label.h"
-#include "toolkit/controls/memo.h"
 
 using namespace std::chrono_literals;
 

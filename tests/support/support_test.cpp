@@ -8,19 +8,19 @@
 #include "support/xvfb.h"
 
 #include <array>
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <atomic>
 #include <future>
-#include <thread>
 #include <set>
+#include <thread>
 
-#include <X11/Xlib.h>
 #include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/cursorfont.h>
 #include <X11/keysym.h>
@@ -31,7 +31,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
-int roundedDpi(int pixels, int mm) { return static_cast<int>(std::lround(pixels * 25.4 / mm)); }
+int roundedDpi(int pixels, int mm) {
+    return static_cast<int>(std::lround(pixels * 25.4 / mm));
+}
 
 struct ScreenCase {
     const char* screen;
@@ -39,7 +41,9 @@ struct ScreenCase {
     int width, height, depth, dpiX, dpiY;
 };
 
-void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.screen << "@" << (*c.dpi ? c.dpi : "default"); }
+void PrintTo(const ScreenCase& c, std::ostream* os) {
+    *os << c.screen << "@" << (*c.dpi ? c.dpi : "default");
+}
 
 class XvfbGeometry : public testing::TestWithParam<ScreenCase> {};
 
@@ -68,8 +72,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, XvfbGeometry,
                                          ScreenCase{"1920x1080x24", "96x120", 1920, 1080, 24, 96, 120},
                                          ScreenCase{"800x600x16", "120x96", 800, 600, 16, 120, 96}),
                          [](const testing::TestParamInfo<ScreenCase>& p) {
-                             std::string name = std::string(p.param.screen) + "_" +
-                                                (*p.param.dpi ? p.param.dpi : "default");
+                             std::string name =
+                                 std::string(p.param.screen) + "_" + (*p.param.dpi ? p.param.dpi : "default");
                              for (char& c : name) {
                                  c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
                              }
@@ -213,15 +217,14 @@ protected:
         XCloseDisplay(app);
     }
 
-    Window makeWindow(const std::string& title, int x, int y, int w, int h, unsigned long background,
-                      long events = 0) {
+    Window makeWindow(const std::string& title, int x, int y, int w, int h, unsigned long background, long events = 0) {
         XSetWindowAttributes a{};
         a.background_pixel = background;
         a.override_redirect = False;
         a.event_mask = events | StructureNotifyMask;
-        Window win = XCreateWindow(app, DefaultRootWindow(app), x, y, static_cast<unsigned>(w),
-                                   static_cast<unsigned>(h), 0, CopyFromParent, InputOutput, CopyFromParent,
-                                   CWBackPixel | CWEventMask, &a);
+        Window win =
+            XCreateWindow(app, DefaultRootWindow(app), x, y, static_cast<unsigned>(w), static_cast<unsigned>(h), 0,
+                          CopyFromParent, InputOutput, CopyFromParent, CWBackPixel | CWEventMask, &a);
         XStoreName(app, win, title.c_str());
         Atom netName = XInternAtom(app, "_NET_WM_NAME", False);
         Atom utf8 = XInternAtom(app, "UTF8_STRING", False);
@@ -266,7 +269,10 @@ protected:
 TEST_F(XSessionTest, FindsMappedWindowByTitleWithItsGeometry) {
     Window hidden = makeWindow("Tintlifter 2.1", 10, 10, 50, 50, 0);
     Window shown = makeWindow("Tintlifter 2.1", 484, 366, 354, 233, 0);
-    Window other = makeWindow("Gr\xC3\xBC\xC3\x9F" "e", 20, 30, 40, 50, 0);
+    Window other = makeWindow(
+        "Gr\xC3\xBC\xC3\x9F"
+        "e",
+        20, 30, 40, 50, 0);
     mapAndWait(shown);
     mapAndWait(other);
 
@@ -274,8 +280,12 @@ TEST_F(XSessionTest, FindsMappedWindowByTitleWithItsGeometry) {
     ASSERT_TRUE(found);
     EXPECT_EQ(*found, shown);
     EXPECT_EQ(session->geometry(shown), (ts::Rect{484, 366, 354, 233}));
-    EXPECT_EQ(session->title(other), "Gr\xC3\xBC\xC3\x9F" "e");
-    EXPECT_EQ(session->findWindow("Gr\xC3\xBC\xC3\x9F" "e"), other);
+    EXPECT_EQ(session->title(other),
+              "Gr\xC3\xBC\xC3\x9F"
+              "e");
+    EXPECT_EQ(session->findWindow("Gr\xC3\xBC\xC3\x9F"
+                                  "e"),
+              other);
     EXPECT_EQ(session->findWindow("Tintlifter"), std::nullopt);
     EXPECT_EQ(session->windowAt(500, 400), shown);
 

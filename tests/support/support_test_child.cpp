@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 #include <thread>
-#include <vector>
 #include <unistd.h>
+#include <vector>
 
 int main(int argc, char** argv) {
     std::vector<std::vector<char>> kept;

@@ -171,10 +171,10 @@ TEST_F(CanvasTest, DrawPartDrawsOnlyThatPartOfTheBitmapWhereDrawWouldPutIt) {
     };
     const Case cases[] = {
         {Rect(5, 6, 9, 8), Area{15, 26, 4, 2}},
-        {Rect(-20, -20, 3, 2), Area{10, 20, 3, 2}},        // cut to the bitmap's top left
-        {Rect(38, 25, 900, 900), Area{48, 45, 2, 5}},      // and to its bottom right
-        {Rect(40, 0, 50, 10), Area{}},                     // wholly beside it
-        {Rect(7, 7, 7, 9), Area{}},                        // empty
+        {Rect(-20, -20, 3, 2), Area{10, 20, 3, 2}},    // cut to the bitmap's top left
+        {Rect(38, 25, 900, 900), Area{48, 45, 2, 5}},  // and to its bottom right
+        {Rect(40, 0, 50, 10), Area{}},                 // wholly beside it
+        {Rect(7, 7, 7, 9), Area{}},                    // empty
         {Rect(-2147483647 - 1, 0, 2147483647, 1), Area{10, 20, 40, 1}},
     };
     for (const Case& c : cases) {
@@ -188,8 +188,9 @@ TEST_F(CanvasTest, DrawPartDrawsOnlyThatPartOfTheBitmapWhereDrawWouldPutIt) {
         std::size_t wrong = 0;
         for (int y = 0; y < shot.height; ++y)
             for (int x = 0; x < shot.width; ++x) {
-                const std::uint32_t expected =
-                    !c.drawn.contains(x, y) ? background : (x == 15 && y == 26) ? 0xFF0000u : 0xA0B0C0u;
+                const std::uint32_t expected = !c.drawn.contains(x, y) ? background
+                                               : (x == 15 && y == 26)  ? 0xFF0000u
+                                                                       : 0xA0B0C0u;
                 wrong += shot.at(x, y) != expected;
             }
         EXPECT_EQ(wrong, 0u);

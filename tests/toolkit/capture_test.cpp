@@ -60,10 +60,10 @@ TEST_P(CaptureTest, HoldsTheWholeRootWindowWithItsExactColours) {
         int x, y;
         std::uint32_t rgb;
     };
-    for (const Probe& p : {Probe{0, 0, backdrop}, Probe{1023, 767, backdrop}, Probe{99, 50, backdrop},
-                           Probe{300, 149, backdrop}, Probe{100, 150, backdrop}, Probe{100, 50, 0xFF0000},
-                           Probe{199, 99, 0xFF0000}, Probe{200, 50, 0x00FF00}, Probe{299, 99, 0x00FF00},
-                           Probe{100, 100, 0x0000FF}, Probe{200, 100, 0xFEDCBA}, Probe{299, 149, 0xFEDCBA}})
+    for (const Probe& p :
+         {Probe{0, 0, backdrop}, Probe{1023, 767, backdrop}, Probe{99, 50, backdrop}, Probe{300, 149, backdrop},
+          Probe{100, 150, backdrop}, Probe{100, 50, 0xFF0000}, Probe{199, 99, 0xFF0000}, Probe{200, 50, 0x00FF00},
+          Probe{299, 99, 0x00FF00}, Probe{100, 100, 0x0000FF}, Probe{200, 100, 0xFEDCBA}, Probe{299, 149, 0xFEDCBA}})
         expectColour(image, p.x, p.y, p.rgb);
 }
 
@@ -79,7 +79,9 @@ TEST_P(CaptureTest, KeepsTheMomentOfCapture) {
 }
 
 // A different colour at every pixel of the area, so that a pixel read from the wrong place shows.
-std::uint32_t patternAt(int x, int y) { return static_cast<std::uint32_t>((x * 37) & 0xFF) << 16 | ((y * 11) & 0xFF) << 8 | ((x + 3 * y) & 0xFF); }
+std::uint32_t patternAt(int x, int y) {
+    return static_cast<std::uint32_t>((x * 37) & 0xFF) << 16 | ((y * 11) & 0xFF) << 8 | ((x + 3 * y) & 0xFF);
+}
 
 TEST_P(CaptureTest, EveryPixelReadsAsPaintedWhateverOrderThePixelsAreAskedIn) {
     // wider and higher than several tiles, and reaching the screen's bottom right corner
@@ -104,7 +106,8 @@ TEST_P(CaptureTest, EveryPixelReadsAsPaintedWhateverOrderThePixelsAreAskedIn) {
     auto expectPattern = [&](int x, int y) {
         const TFPColor c = image.Colors(left + x, top + y);
         const std::uint32_t rgb = patternAt(x, y);
-        ASSERT_TRUE(c.Red == (rgb >> 16) * 0x101 && c.Green == (rgb >> 8 & 0xFF) * 0x101 && c.Blue == (rgb & 0xFF) * 0x101)
+        ASSERT_TRUE(c.Red == (rgb >> 16) * 0x101 && c.Green == (rgb >> 8 & 0xFF) * 0x101 &&
+                    c.Blue == (rgb & 0xFF) * 0x101)
             << "at " << x << ", " << y << ": " << std::hex << c.Red << " " << c.Green << " " << c.Blue;
     };
     for (int y = 0; y < height; ++y)
@@ -194,19 +197,21 @@ TEST_P(PixelOutsideTest, IsARangeErrorNamingTheIndex) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, PixelOutsideTest,
-    ::testing::Values(OutsideCase{-1, 0, "Invalid horizontal pixel index -1"},
-                      OutsideCase{1024, 0, "Invalid horizontal pixel index 1024"},
-                      OutsideCase{0, -1, "Invalid vertical pixel index -1"},
-                      OutsideCase{1023, 768, "Invalid vertical pixel index 768"},
-                      OutsideCase{1024, 768, "Invalid horizontal pixel index 1024"},
-                      OutsideCase{-2147483647 - 1, -5, "Invalid horizontal pixel index -2147483648"},
-                      OutsideCase{5, 2147483647, "Invalid vertical pixel index 2147483647"}),
-    [](const auto& param) {
-        auto part = [](int v) { return (v < 0 ? "minus" : "") + std::to_string(v < 0 ? -static_cast<long long>(v) : v); };
-        return "x" + part(param.param.x) + "_y" + part(param.param.y);
-    });
+INSTANTIATE_TEST_SUITE_P(Table, PixelOutsideTest,
+                         ::testing::Values(OutsideCase{-1, 0, "Invalid horizontal pixel index -1"},
+                                           OutsideCase{1024, 0, "Invalid horizontal pixel index 1024"},
+                                           OutsideCase{0, -1, "Invalid vertical pixel index -1"},
+                                           OutsideCase{1023, 768, "Invalid vertical pixel index 768"},
+                                           OutsideCase{1024, 768, "Invalid horizontal pixel index 1024"},
+                                           OutsideCase{-2147483647 - 1, -5,
+                                                       "Invalid horizontal pixel index -2147483648"},
+                                           OutsideCase{5, 2147483647, "Invalid vertical pixel index 2147483647"}),
+                         [](const auto& param) {
+                             auto part = [](int v) {
+                                 return (v < 0 ? "minus" : "") + std::to_string(v < 0 ? -static_cast<long long>(v) : v);
+                             };
+                             return "x" + part(param.param.x) + "_y" + part(param.param.y);
+                         });
 
 TEST_F(CapturedOnceTest, CornersAreInside) {
     EXPECT_NO_THROW(image->Colors(0, 0));

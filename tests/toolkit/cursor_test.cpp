@@ -3,9 +3,9 @@
 
 #include "toolkit/graphics/xlib.h"
 
-#include "tests/fixtures/guitest.h"
 #include "support/files.h"
 #include "support/xsession.h"
+#include "tests/fixtures/guitest.h"
 #include "toolkit/core/errors.h"
 #include "toolkit/graphics/cursor.h"
 #include "toolkit/graphics/screen.h"
@@ -58,7 +58,8 @@ Bytes makeCursorFile(unsigned hotX, unsigned hotY, const std::function<Bgra(int 
             b[at + 1] = p.g;
             b[at + 2] = p.r;
             b[at + 3] = p.a;
-            if (p.a == 0) b[4158 + static_cast<std::size_t>(row) * 4 + x / 8] |= static_cast<unsigned char>(0x80 >> (x % 8));
+            if (p.a == 0)
+                b[4158 + static_cast<std::size_t>(row) * 4 + x / 8] |= static_cast<unsigned char>(0x80 >> (x % 8));
         }
     }
     return b;
@@ -126,9 +127,11 @@ INSTANTIATE_TEST_SUITE_P(
     Table, ReadBrokenCursorFile,
     ::testing::Values(
         BrokenCase{"empty", [](Bytes& b) { b.clear(); }, "Invalid cursor file: too short for an icon directory"},
-        BrokenCase{"an icon", [](Bytes& b) { put16(b, 2, 1); }, "Invalid cursor file: not a cursor (resource type is not 2)"},
+        BrokenCase{"an icon", [](Bytes& b) { put16(b, 2, 1); },
+                   "Invalid cursor file: not a cursor (resource type is not 2)"},
         BrokenCase{"no images", [](Bytes& b) { put16(b, 4, 0); }, "Invalid cursor file: no image in it"},
-        BrokenCase{"cut short", [](Bytes& b) { b.resize(2000); }, "Invalid cursor file: image lies beyond the end of the data"},
+        BrokenCase{"cut short", [](Bytes& b) { b.resize(2000); },
+                   "Invalid cursor file: image lies beyond the end of the data"},
         BrokenCase{"offset past the end", [](Bytes& b) { put32(b, 18, 0xFFFFFFF0u); },
                    "Invalid cursor file: image lies beyond the end of the data"},
         BrokenCase{"8 bits per pixel", [](Bytes& b) { put16(b, 36, 8); },
@@ -184,10 +187,12 @@ protected:
         gdk_window_set_cursor(window, cursor);
         session.moveTo(150, 150);
         std::optional<testsupport::CursorImage> shown;
-        testsupport::pumpUntil([&] {
-            shown = session.cursorImage();
-            return shown && shown->width == 32;
-        }, std::chrono::seconds(2));
+        testsupport::pumpUntil(
+            [&] {
+                shown = session.cursorImage();
+                return shown && shown->width == 32;
+            },
+            std::chrono::seconds(2));
         return shown;
     }
 

@@ -9,17 +9,17 @@
 
 #include <gtk/gtk.h>
 
+#include "support/xsession.h"
 #include "tests/fixtures/application.h"
 #include "tests/fixtures/guitest.h"
-#include "support/xsession.h"
 #include "toolkit/controls/control.h"
 #include "toolkit/controls/dragdrop.h"
+#include "toolkit/controls/shape.h"
 #include "toolkit/core/component.h"
 #include "toolkit/core/events.h"
-#include "toolkit/controls/shape.h"
-#include "toolkit/services/seams.h"
 #include "toolkit/forms/application.h"
 #include "toolkit/forms/form.h"
+#include "toolkit/services/seams.h"
 #include "ufrmmain/frmmain.h"
 
 using namespace std::chrono_literals;
@@ -39,7 +39,10 @@ protected:
         hidden = shape("Hidden", 100, 10, 80, 80, dmManual);
         hidden->SetVisible(false);
         source->OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState, int, int) {
-            log.push_back("down " + name(s) + (b == mbLeft ? " left" : b == mbRight ? " right" : " middle") +
+            log.push_back("down " + name(s) +
+                          (b == mbLeft    ? " left"
+                           : b == mbRight ? " right"
+                                          : " middle") +
                           (Dragging() ? " dragging" : ""));
         };
         for (TShape* s : {source, target, cover, hidden}) {
@@ -163,8 +166,8 @@ TEST_F(DragToolkitTest, OnlyALeftPressOnAnAutomaticControlDrags) {
         unsigned button;
         bool drags;
     };
-    for (const auto& c : {Case{source, 1, true}, Case{source, 2, false}, Case{source, 3, false},
-                          Case{target, 1, false}}) {
+    for (const auto& c :
+         {Case{source, 1, true}, Case{source, 2, false}, Case{source, 3, false}, Case{target, 1, false}}) {
         SCOPED_TRACE(name(c.on) + " button " + std::to_string(c.button));
         moveTo(c.on->Left() + 5, c.on->Top() + 5);
         press(c.button);

@@ -12,11 +12,11 @@
 
 #include "toolkit/core/component.h"
 #include "toolkit/core/events.h"
-#include "toolkit/services/timer.h"
 #include "toolkit/forms/application.h"
 #include "toolkit/forms/form.h"
 #include "toolkit/forms/formclass.h"
 #include "toolkit/resources/resource.h"
+#include "toolkit/services/timer.h"
 #include "ufrmmain/frmmain.h"
 
 namespace {

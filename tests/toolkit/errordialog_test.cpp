@@ -1,7 +1,7 @@
 // Exceptions that escape handlers: the error dialog, and what goes on after it.
-#include "tests/fixtures/mainwindow.h"
 #include "testform.h"
 #include "tests/fixtures/design.h"
+#include "tests/fixtures/mainwindow.h"
 
 #include <X11/keysym.h>
 #include <sys/stat.h>

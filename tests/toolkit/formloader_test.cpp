@@ -1,6 +1,6 @@
 // Form descriptions: what they can say, and the loud failure of one that does not fit its window.
-#include "tests/fixtures/mainwindow.h"
 #include "testform.h"
+#include "tests/fixtures/mainwindow.h"
 
 #include "toolkit/core/errors.h"
 #include "toolkit/core/propvalue.h"
@@ -76,15 +76,18 @@ TEST_F(FormLoaderTest, DescriptionThatDoesNotFitFailsLoudlyNamingTheLine) {
     };
     const Case cases[] = {
         {replaced(good, "TButton", "TNoSuchControl"), "TTestForm: line 9: unknown class TNoSuchControl"},
-        {replaced(good, "Caption = 'Go'", "Colour = clRed"), "TTestForm: line 14: BtnGo.Colour: unknown property Colour"},
-        {replaced(good, "object BtnGo", "object Button2"), "TTestForm: line 9: Button2: no field of that name in TTestForm"},
+        {replaced(good, "Caption = 'Go'", "Colour = clRed"),
+         "TTestForm: line 14: BtnGo.Colour: unknown property Colour"},
+        {replaced(good, "object BtnGo", "object Button2"),
+         "TTestForm: line 9: Button2: no field of that name in TTestForm"},
         {replaced(good, "OnClick = BtnGoClick", "OnClick = Nowhere"),
          "TTestForm: line 15: BtnGo.OnClick: no handler Nowhere in TTestForm"},
         {replaced(good, "OnClick = BtnGoClick", "OnClick = BtnGoMouseDown"),
          "TTestForm: line 15: BtnGo.OnClick: the handler does not fit event OnClick"},
         {replaced(good, "OnClick = BtnGoClick", "OnSpin = BtnGoClick"),
          "TTestForm: line 15: BtnGo.OnSpin: unknown event OnSpin"},
-        {replaced(good, "    Left = 10\n", "    Left = 'ten'\n"), "TTestForm: line 10: BtnGo.Left: expected an integer, found a string"},
+        {replaced(good, "    Left = 10\n", "    Left = 'ten'\n"),
+         "TTestForm: line 10: BtnGo.Left: expected an integer, found a string"},
         {replaced(good, "object TrackTest: TTrackBar", "object TrackTest: TButton"),
          "TTestForm: line 17: TrackTest: field TrackTest does not fit the component's class"},
         {replaced(good, "object TestForm: TTestForm", "object TestForm: TOtherForm"),
@@ -92,7 +95,8 @@ TEST_F(FormLoaderTest, DescriptionThatDoesNotFitFailsLoudlyNamingTheLine) {
         {replaced(good, "Caption = 'Go'", "Caption = 'Go"), "TTestForm: line 14: unterminated string"},
         {good.substr(0, good.size() - 4), "TTestForm: line 29: expected a name"},
         {replaced(good, "Max = 255", "Max = [255]"), "TTestForm: line 23: expected a name"},
-        {replaced(good, "Caption = 'Test window'", "Menu = MainMenu1"), "TTestForm: TestForm: Menu: no main menu named MainMenu1"},
+        {replaced(good, "Caption = 'Test window'", "Menu = MainMenu1"),
+         "TTestForm: TestForm: Menu: no main menu named MainMenu1"},
         // Each field is bound exactly once, and every picture named is there.
         {withoutComponent(good, "Timer1"), "TTestForm: line 1: no component for field Timer1"},
         {replaced(good, "  object Timer1: TTimer\n", "  object BtnGo: TButton\n  end\n  object Timer1: TTimer\n"),

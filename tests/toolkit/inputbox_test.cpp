@@ -81,7 +81,8 @@ std::string runBox(ts::XSession& session, const std::string& defaultText, Seen& 
             p->session->focus(GDK_WINDOW_XID(gtk_widget_get_window(dialog)));
             if (!gtk_window_has_toplevel_focus(GTK_WINDOW(dialog)) || !gtk_widget_has_focus(entry)) return TRUE;
             for (GtkWidget* w : widgetsOf(dialog)) {
-                if (GTK_IS_LABEL(w) && gtk_widget_get_visible(w)) p->seen->labels.push_back(gtk_label_get_text(GTK_LABEL(w)));
+                if (GTK_IS_LABEL(w) && gtk_widget_get_visible(w))
+                    p->seen->labels.push_back(gtk_label_get_text(GTK_LABEL(w)));
             }
             p->seen->field = gtk_entry_get_text(GTK_ENTRY(entry));
             p->seen->buttons = buttonLabelled(dialog, "OK") && buttonLabelled(dialog, "Cancel");
@@ -116,12 +117,47 @@ TEST_F(InputBoxTest, ReturnsTheFieldOnOkAndTheDefaultOtherwise) {
         gtk_button_clicked(GTK_BUTTON(button));
     };
     const Case cases[] = {
-        {"OK after typing", [&](ts::XSession& s, GtkWidget* d, GtkWidget*) { typeSunset(s); ts::pumpEvents(); pressButton(d, "OK"); }, "Sunset"},
-        {"Enter after typing", [&](ts::XSession& s, GtkWidget*, GtkWidget*) { typeSunset(s); s.keyTap(XK_Return); }, "Sunset"},
-        {"OK with the field emptied", [&](ts::XSession& s, GtkWidget* d, GtkWidget*) { s.keyTap(XK_a, ControlMask); s.keyTap(XK_BackSpace); ts::pumpEvents(); pressButton(d, "OK"); }, ""},
-        {"Cancel after typing", [&](ts::XSession& s, GtkWidget* d, GtkWidget*) { typeSunset(s); ts::pumpEvents(); pressButton(d, "Cancel"); }, "Orange"},
-        {"Escape after typing", [&](ts::XSession& s, GtkWidget*, GtkWidget*) { typeSunset(s); s.keyTap(XK_Escape); }, "Orange"},
-        {"closed after typing", [&](ts::XSession& s, GtkWidget* d, GtkWidget*) { typeSunset(s); ts::pumpEvents(); s.closeWindow(GDK_WINDOW_XID(gtk_widget_get_window(d))); }, "Orange"},
+        {"OK after typing",
+         [&](ts::XSession& s, GtkWidget* d, GtkWidget*) {
+             typeSunset(s);
+             ts::pumpEvents();
+             pressButton(d, "OK");
+         },
+         "Sunset"},
+        {"Enter after typing",
+         [&](ts::XSession& s, GtkWidget*, GtkWidget*) {
+             typeSunset(s);
+             s.keyTap(XK_Return);
+         },
+         "Sunset"},
+        {"OK with the field emptied",
+         [&](ts::XSession& s, GtkWidget* d, GtkWidget*) {
+             s.keyTap(XK_a, ControlMask);
+             s.keyTap(XK_BackSpace);
+             ts::pumpEvents();
+             pressButton(d, "OK");
+         },
+         ""},
+        {"Cancel after typing",
+         [&](ts::XSession& s, GtkWidget* d, GtkWidget*) {
+             typeSunset(s);
+             ts::pumpEvents();
+             pressButton(d, "Cancel");
+         },
+         "Orange"},
+        {"Escape after typing",
+         [&](ts::XSession& s, GtkWidget*, GtkWidget*) {
+             typeSunset(s);
+             s.keyTap(XK_Escape);
+         },
+         "Orange"},
+        {"closed after typing",
+         [&](ts::XSession& s, GtkWidget* d, GtkWidget*) {
+             typeSunset(s);
+             ts::pumpEvents();
+             s.closeWindow(GDK_WINDOW_XID(gtk_widget_get_window(d)));
+         },
+         "Orange"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

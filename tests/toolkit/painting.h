@@ -18,7 +18,8 @@ inline unsigned long pixelOf(Display* dpy, std::uint32_t rgb) {
         const unsigned long bits = mask >> shift;
         int width = 0;
         while ((bits >> width) & 1) ++width;
-        const unsigned long cut = width >= 8 ? static_cast<unsigned long>(value8) << (width - 8) : value8 >> (8 - width);
+        const unsigned long cut =
+            width >= 8 ? static_cast<unsigned long>(value8) << (width - 8) : value8 >> (8 - width);
         return cut << shift;
     };
     return channel(rgb >> 16 & 0xFF, visual->red_mask) | channel(rgb >> 8 & 0xFF, visual->green_mask) |
@@ -28,14 +29,13 @@ inline unsigned long pixelOf(Display* dpy, std::uint32_t rgb) {
 // A mapped override-redirect window of the test connection.
 class PaintedWindow {
 public:
-    PaintedWindow(testsupport::XSession& session, int x, int y, int width, int height)
-        : dpy_(session.display()) {
+    PaintedWindow(testsupport::XSession& session, int x, int y, int width, int height) : dpy_(session.display()) {
         XSetWindowAttributes attrs{};
         attrs.override_redirect = True;
         attrs.background_pixel = 0;
-        window_ = XCreateWindow(dpy_, session.root(), x, y, static_cast<unsigned>(width),
-                                static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent,
-                                CWOverrideRedirect | CWBackPixel, &attrs);
+        window_ =
+            XCreateWindow(dpy_, session.root(), x, y, static_cast<unsigned>(width), static_cast<unsigned>(height), 0,
+                          CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &attrs);
         gc_ = XCreateGC(dpy_, window_, 0, nullptr);
         XMapRaised(dpy_, window_);
         XSync(dpy_, False);
@@ -49,7 +49,9 @@ public:
     PaintedWindow& operator=(const PaintedWindow&) = delete;
 
     Window id() const { return window_; }
-    void fillRgb(int x, int y, int width, int height, std::uint32_t rgb) { fillPixel(x, y, width, height, pixelOf(dpy_, rgb)); }
+    void fillRgb(int x, int y, int width, int height, std::uint32_t rgb) {
+        fillPixel(x, y, width, height, pixelOf(dpy_, rgb));
+    }
     void fillPixel(int x, int y, int width, int height, unsigned long pixel) {
         XSetForeground(dpy_, gc_, pixel);
         XFillRectangle(dpy_, window_, gc_, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height));

@@ -3,8 +3,8 @@
 
 #include "toolkit/graphics/xlib.h"
 
-#include "tests/fixtures/guitest.h"
 #include "support/xsession.h"
+#include "tests/fixtures/guitest.h"
 #include "toolkit/graphics/screen.h"
 
 namespace {

@@ -23,8 +23,7 @@ TEST_P(ScreenResolutionTest, RoundsPixelsPerInchHalfToEven) {
 INSTANTIATE_TEST_SUITE_P(Table, ScreenResolutionTest,
                          ::testing::Values(
                              // no size reported: 300 mm
-                             ResolutionCase{1024, 0, 87}, ResolutionCase{1024, -1, 87},
-                             ResolutionCase{3840, 0, 325},
+                             ResolutionCase{1024, 0, 87}, ResolutionCase{1024, -1, 87}, ResolutionCase{3840, 0, 325},
                              // exact
                              ResolutionCase{1920, 508, 96}, ResolutionCase{1000, 254, 100},
                              // nearest

@@ -5,14 +5,14 @@
 #include <stdexcept>
 #include <string>
 
+#include "toolkit/controls/button.h"
 #include "toolkit/controls/trackbar.h"
 #include "toolkit/core/component.h"
 #include "toolkit/core/events.h"
-#include "toolkit/services/timer.h"
 #include "toolkit/forms/form.h"
 #include "toolkit/forms/formclass.h"
 #include "toolkit/resources/resource.h"
-#include "toolkit/controls/button.h"
+#include "toolkit/services/timer.h"
 
 class TTestForm : public TForm {
 public:

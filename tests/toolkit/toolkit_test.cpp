@@ -3,17 +3,17 @@
 
 #include "support/xsession.h"
 
-#include <functional>
 #include "toolkit/controls/image.h"
 #include "toolkit/controls/shape.h"
 #include "toolkit/core/component.h"
 #include "toolkit/core/events.h"
 #include "toolkit/core/geometry.h"
 #include "toolkit/core/modalresult.h"
-#include "toolkit/services/seams.h"
-#include "toolkit/services/timer.h"
 #include "toolkit/menus/menu.h"
 #include "toolkit/menus/menuitem.h"
+#include "toolkit/services/seams.h"
+#include "toolkit/services/timer.h"
+#include <functional>
 
 namespace ts = testsupport;
 
@@ -44,8 +44,8 @@ TEST_F(ToolkitTest, ModalFormRunsANestedLoopWithTimersTickingUntilItsResultIsSet
     bool modalWhileTicking = false, mainInsensitive = false;
     timer->OnTimer = [&](TObject*) {
         ++ticks;
-        modalWhileTicking = dialog->Modal() && gtk_window_get_modal(dialog->WindowWidget()) &&
-                            gtk_widget_get_mapped(dialog->Widget());
+        modalWhileTicking =
+            dialog->Modal() && gtk_window_get_modal(dialog->WindowWidget()) && gtk_widget_get_mapped(dialog->Widget());
         // A modal window holds the input: the main window's widgets do not get it.
         mainInsensitive = gtk_grab_get_current() == dialog->Widget();
         if (ticks == 3) dialog->SetModalResult(mrOK);
@@ -204,11 +204,13 @@ TEST_F(ToolkitTest, ShapeShowsItsBrushAndItsDottedSelectionOutline) {
     EXPECT_EQ(pixel(1, 12), 0xFF6600u);  // no outline: the brush reaches the edge
     shape->Pen().SetStyle(psDot);
     // A dotted outline: some edge pixels turn to the pen's black, the inside keeps the brush.
-    ASSERT_TRUE(ts::pumpUntil([&] {
-        int black = 0;
-        for (int x = 4; x < 20; ++x) black += pixel(x, 0) == 0x000000 || pixel(x, 1) == 0x000000;
-        return black >= 4 && black <= 12;
-    }, 5s));
+    ASSERT_TRUE(ts::pumpUntil(
+        [&] {
+            int black = 0;
+            for (int x = 4; x < 20; ++x) black += pixel(x, 0) == 0x000000 || pixel(x, 1) == 0x000000;
+            return black >= 4 && black <= 12;
+        },
+        5s));
     EXPECT_EQ(pixel(12, 12), 0xFF6600u);
 }
 
@@ -242,8 +244,8 @@ TEST_P(EraseBackgroundTest, TheServerFillsAnUncoveredWindowOnlyWhenItErasesItsBa
     XSetWindowAttributes attrs{};
     attrs.override_redirect = True;
     attrs.background_pixel = coverColour;  // the server is 24-bit
-    Window cover = XCreateWindow(session.display(), session.root(), 120, 110, 50, 50, 0, CopyFromParent,
-                                 InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &attrs);
+    Window cover = XCreateWindow(session.display(), session.root(), 120, 110, 50, 50, 0, CopyFromParent, InputOutput,
+                                 CopyFromParent, CWOverrideRedirect | CWBackPixel, &attrs);
     XMapRaised(session.display(), cover);
     session.sync();
     ASSERT_EQ(session.pixel(140, 130), coverColour);
@@ -255,23 +257,22 @@ TEST_P(EraseBackgroundTest, TheServerFillsAnUncoveredWindowOnlyWhenItErasesItsBa
         EXPECT_EQ(session.pixel(140, 130), coverColour);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, EraseBackgroundTest,
-    ::testing::Values(EraseCase{"ByDefault", [](TForm&) {}, true},
-                      EraseCase{"Off", [](TForm& form) { form.SetEraseBackground(false); }, false},
-                      EraseCase{"OffAndStillOffAfterTheStyleChanged",
-                                [](TForm& form) {
-                                    form.SetEraseBackground(false);
-                                    form.HandleNeeded();
-                                    GdkColor red{0, 0xFFFF, 0, 0};
-                                    gtk_widget_modify_bg(form.Widget(), GTK_STATE_NORMAL, &red);
-                                },
-                                false},
-                      EraseCase{"OffThenOnAgain",
-                                [](TForm& form) {
-                                    form.SetEraseBackground(false);
-                                    form.HandleNeeded();
-                                    form.SetEraseBackground(true);
-                                },
-                                true}),
-    [](const auto& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, EraseBackgroundTest,
+                         ::testing::Values(EraseCase{"ByDefault", [](TForm&) {}, true},
+                                           EraseCase{"Off", [](TForm& form) { form.SetEraseBackground(false); }, false},
+                                           EraseCase{"OffAndStillOffAfterTheStyleChanged",
+                                                     [](TForm& form) {
+                                                         form.SetEraseBackground(false);
+                                                         form.HandleNeeded();
+                                                         GdkColor red{0, 0xFFFF, 0, 0};
+                                                         gtk_widget_modify_bg(form.Widget(), GTK_STATE_NORMAL, &red);
+                                                     },
+                                                     false},
+                                           EraseCase{"OffThenOnAgain",
+                                                     [](TForm& form) {
+                                                         form.SetEraseBackground(false);
+                                                         form.HandleNeeded();
+                                                         form.SetEraseBackground(true);
+                                                     },
+                                                     true}),
+                         [](const auto& param) { return std::string(param.param.name); });

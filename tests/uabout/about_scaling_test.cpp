@@ -10,9 +10,9 @@
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
-#include "tests/fixtures/program.h"
-#include "tests/fixtures/guitest.h"
 #include "support/xsession.h"
+#include "tests/fixtures/guitest.h"
+#include "tests/fixtures/program.h"
 #include "toolkit/core/geometry.h"
 #include "toolkit/graphics/screen.h"
 #include "uabout/frmabout.h"
@@ -47,8 +47,7 @@ const Expected* expectedHere() {
     for (const Expected& e : kExpected) {
         if (e.across == Screen->PixelsPerInchX() && e.down == Screen->PixelsPerInchY()) return &e;
     }
-    ADD_FAILURE() << "no expectations for " << Screen->PixelsPerInchX() << " x " << Screen->PixelsPerInchY()
-                  << " dpi";
+    ADD_FAILURE() << "no expectations for " << Screen->PixelsPerInchX() << " x " << Screen->PixelsPerInchY() << " dpi";
     return nullptr;
 }
 
@@ -61,8 +60,8 @@ TEST_F(AboutScaling, ScalesOnceAtStartUpByTheHorizontalResolution) {
     EXPECT_EQ(FrmAbout->Label5->Left(), expected->label5[0]);
     EXPECT_EQ(FrmAbout->Label5->Top(), expected->label5[1]);
     EXPECT_EQ(boundsOf(FrmAbout->Memo1), expected->memo);
-    for (TLabel* label : {FrmAbout->Label1, FrmAbout->Label2, FrmAbout->Label3, FrmAbout->Label4, FrmAbout->Label5,
-                          FrmAbout->Label7}) {
+    for (TLabel* label :
+         {FrmAbout->Label1, FrmAbout->Label2, FrmAbout->Label3, FrmAbout->Label4, FrmAbout->Label5, FrmAbout->Label7}) {
         EXPECT_EQ(label->Font().Size(), 0) << label->Name() << " keeps the default font size";
     }
     // The badge keeps its shape inside the scaled box.
@@ -110,9 +109,9 @@ TEST_F(AboutScaling, ShowsCentredOverTheMainWindowAtItsScaledSizeWithTheBadgeFil
     // Down, the formula over the real heights: the main window's with its menu bar as high as it is.
     const int mainHeight = session->geometry(GDK_WINDOW_XID(gtk_widget_get_window(FrmMain->Widget()))).height;
     EXPECT_EQ(mainHeight, FrmMain->ActualHeight());
-    EXPECT_EQ(shown, (ts::Rect{FrmMain->Left() + expected->centreX,
-                               FrmMain->Top() + (mainHeight - expected->window[3]) / 2, expected->window[2],
-                               expected->window[3]}));
+    EXPECT_EQ(shown,
+              (ts::Rect{FrmMain->Left() + expected->centreX, FrmMain->Top() + (mainHeight - expected->window[3]) / 2,
+                        expected->window[2], expected->window[3]}));
     EXPECT_EQ(across, expected->image[2]) << "the badge is not drawn across its box";
     EXPECT_EQ(down, dest.Bottom);
 }

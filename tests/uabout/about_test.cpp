@@ -10,9 +10,10 @@
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
-#include "tests/fixtures/program.h"
-#include "tests/fixtures/guitest.h"
+#include "buildsettings/buildsettings.h"
 #include "support/xsession.h"
+#include "tests/fixtures/guitest.h"
+#include "tests/fixtures/program.h"
 #include "toolkit/controls/control.h"
 #include "toolkit/core/colornames.h"
 #include "toolkit/core/geometry.h"
@@ -20,7 +21,6 @@
 #include "toolkit/forms/application.h"
 #include "toolkit/forms/form.h"
 #include "toolkit/resources/pictures.h"
-#include "buildsettings/buildsettings.h"
 #include "uabout/frmabout.h"
 #include "ufrmmain/frmmain.h"
 
@@ -106,12 +106,9 @@ TEST_F(About, IsBuiltHiddenWithItsDesignedWindowAndControls) {
         TColor font;
     };
     const Caption captions[] = {
-        {FrmAbout->Label7, "Licence:", clDefault},
-        {FrmAbout->Label1, "Author:", clDefault},
-        {FrmAbout->Label2, "Homepage:", clDefault},
-        {FrmAbout->Label3, BuildSettings.Licence, clDefault},
-        {FrmAbout->Label4, BuildSettings.Author, clDefault},
-        {FrmAbout->Label5, BuildSettings.AuthorUrl, clBlue},
+        {FrmAbout->Label7, "Licence:", clDefault},           {FrmAbout->Label1, "Author:", clDefault},
+        {FrmAbout->Label2, "Homepage:", clDefault},          {FrmAbout->Label3, BuildSettings.Licence, clDefault},
+        {FrmAbout->Label4, BuildSettings.Author, clDefault}, {FrmAbout->Label5, BuildSettings.AuthorUrl, clBlue},
     };
     for (const Caption& c : captions) {
         EXPECT_EQ(c.label->Caption(), c.text);
@@ -242,9 +239,9 @@ TEST_F(About, TheMemosTextKeepsAnInnerMarginFromItsBorder) {
 TEST_F(About, OnlyTheBlueLabelOpensTheAuthorsPage) {
     FakeBrowser browser;
     showAbout();
-    for (TControl* other : std::vector<TControl*>{FrmAbout->Label7, FrmAbout->Label1, FrmAbout->Label2,
-                                                  FrmAbout->Label3, FrmAbout->Label4, FrmAbout->Image1,
-                                                  FrmAbout->Memo1}) {
+    for (TControl* other :
+         std::vector<TControl*>{FrmAbout->Label7, FrmAbout->Label1, FrmAbout->Label2, FrmAbout->Label3,
+                                FrmAbout->Label4, FrmAbout->Image1, FrmAbout->Memo1}) {
         clickOn(other);
         ASSERT_EQ(browser.Launched(), 0) << other->Name();
     }
@@ -286,8 +283,8 @@ TEST_F(About, MemoScrollsAndSelectsButKeepsItsText) {
     EXPECT_TRUE(gtk_widget_get_visible(gtk_scrolled_window_get_vscrollbar(GTK_SCROLLED_WINDOW(scroller))));
     EXPECT_FALSE(gtk_widget_get_visible(gtk_scrolled_window_get_hscrollbar(GTK_SCROLLED_WINDOW(scroller))));
     GtkAdjustment* vertical = gtk_scrolled_window_get_vadjustment(GTK_SCROLLED_WINDOW(scroller));
-    ASSERT_TRUE(ts::pumpUntil([&] { return gtk_adjustment_get_upper(vertical) > gtk_adjustment_get_page_size(vertical); },
-                              5s))
+    ASSERT_TRUE(
+        ts::pumpUntil([&] { return gtk_adjustment_get_upper(vertical) > gtk_adjustment_get_page_size(vertical); }, 5s))
         << "the text fits: nothing to scroll";
     TPoint centre = memo->ClientToScreen(TPoint{memo->Width() / 2, memo->Height() / 2});
     session->moveTo(centre.X, centre.Y);

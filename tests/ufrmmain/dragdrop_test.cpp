@@ -35,9 +35,20 @@ protected:
     };
     State state() {
         auto* f = FrmMain;
-        State s{f->PanelColor->Color(), f->PanelColor->Font().Color(), f->SpinRed->Value(), f->SpinGreen->Value(),
-                f->SpinBlue->Value(), f->TrackRed->Position(), f->TrackGreen->Position(), f->TrackBlue->Position(),
-                f->TxtDec->Text(), f->TxtWeb->Text(), {}, {}, outlined(), f->SelectedSwatch};
+        State s{f->PanelColor->Color(),
+                f->PanelColor->Font().Color(),
+                f->SpinRed->Value(),
+                f->SpinGreen->Value(),
+                f->SpinBlue->Value(),
+                f->TrackRed->Position(),
+                f->TrackGreen->Position(),
+                f->TrackBlue->Position(),
+                f->TxtDec->Text(),
+                f->TxtWeb->Text(),
+                {},
+                {},
+                outlined(),
+                f->SelectedSwatch};
         for (std::size_t i = 0; i < 10; ++i) {
             s.colours[i] = slots()[i]->Brush().Color();
             s.labels[i] = slots()[i]->Hint();
@@ -52,9 +63,9 @@ protected:
 // and the two text boxes accept drags; only the panel and the slots take drops.
 TEST_F(DragDropTest, DragHandlersAreBoundToExactlyTheirControls) {
     const std::set<std::string> acceptsColour = {
-        "FrmMain", "Label1", "Label2", "Label3", "Label5", "Label6", "Color1", "Color2", "Color3", "Color4",
-        "Color5", "Color6", "Color7", "Color8", "Color9", "Color10", "TrackRed", "TrackGreen", "TrackBlue",
-        "BtnPick", "BtnChooseColor", "TxtDec", "TxtWeb"};
+        "FrmMain",  "Label1",     "Label2",    "Label3",  "Label5",         "Label6", "Color1", "Color2",
+        "Color3",   "Color4",     "Color5",    "Color6",  "Color7",         "Color8", "Color9", "Color10",
+        "TrackRed", "TrackGreen", "TrackBlue", "BtnPick", "BtnChooseColor", "TxtDec", "TxtWeb"};
     std::vector<TControl*> controls{FrmMain};
     for (int i = 0; i < FrmMain->ControlCount(); ++i) controls.push_back(FrmMain->Controls(i));
     EXPECT_EQ(controls.size(), 29u);
@@ -189,10 +200,10 @@ TEST_F(DragDropTest, DragCursorTellsAcceptedFromRefused) {
         TCursor cursor;
     };
     const Case cases[] = {
-        {"source itself", FrmMain->Color3, crDrag},      {"panel", FrmMain->PanelColor, crDrag},
-        {"spin box red", FrmMain->SpinRed, crNoDrop},    {"spin box blue", FrmMain->SpinBlue, crNoDrop},
-        {"tips line", FrmMain->Label4, crNoDrop},        {"label", FrmMain->Label1, crDrag},
-        {"slider", FrmMain->TrackBlue, crDrag},          {"web box", FrmMain->TxtWeb, crDrag},
+        {"source itself", FrmMain->Color3, crDrag},   {"panel", FrmMain->PanelColor, crDrag},
+        {"spin box red", FrmMain->SpinRed, crNoDrop}, {"spin box blue", FrmMain->SpinBlue, crNoDrop},
+        {"tips line", FrmMain->Label4, crNoDrop},     {"label", FrmMain->Label1, crDrag},
+        {"slider", FrmMain->TrackBlue, crDrag},       {"web box", FrmMain->TxtWeb, crDrag},
         {"another slot", FrmMain->Color9, crDrag},
     };
     press(FrmMain->Color3, 1);

@@ -195,7 +195,9 @@ TEST_F(EditorsTest, HalfTypedTextsAreReplacedAsSoonAsAnyChannelEditorChanges) {
         TColor expected;
     };
     TFrmMain* f = FrmMain;
-    auto spinUp = [](TSpinEdit* spin) { gtk_spin_button_spin(GTK_SPIN_BUTTON(spin->Widget()), GTK_SPIN_STEP_FORWARD, 1); };
+    auto spinUp = [](TSpinEdit* spin) {
+        gtk_spin_button_spin(GTK_SPIN_BUTTON(spin->Widget()), GTK_SPIN_STEP_FORWARD, 1);
+    };
     const Case cases[] = {
         {"SpinRed", [&] { spinUp(f->SpinRed); }, MyRGBToColor(11, 20, 30)},
         {"SpinGreen", [&] { spinUp(f->SpinGreen); }, MyRGBToColor(10, 21, 30)},
@@ -222,8 +224,11 @@ TEST_F(EditorsTest, CurrentColourUpdateRunsTheSliderHandlersOfChangedChannelsOnl
         const char* web;
     };
     const Case cases[] = {
-        {clWhite, ColourUpdateSteps::All,
-         {{"TrackRedChange", 1}, {"TrackGreenChange", 1}, {"TrackBlueChange", 1}}, "16777215", "#FFFFFF"},
+        {clWhite,
+         ColourUpdateSteps::All,
+         {{"TrackRedChange", 1}, {"TrackGreenChange", 1}, {"TrackBlueChange", 1}},
+         "16777215",
+         "#FFFFFF"},
         {0x7FFFFF, ColourUpdateSteps::All, {{"TrackBlueChange", 1}}, "16777087", "#FFFF7F"},
         {0x7FFFFF, ColourUpdateSteps::All, {}, "16777087", "#FFFF7F"},
         // No channel changes: the left-out box keeps what it held.

@@ -26,9 +26,10 @@ inline std::ostream& operator<<(std::ostream& out, const Mirrors& m) {
 
 inline Mirrors mirrors() {
     TFrmMain* f = FrmMain;
-    return {f->PanelColor->Color(), f->PanelColor->Font().Color(), f->SpinRed->Value(), f->SpinGreen->Value(),
-            f->SpinBlue->Value(),   f->TrackRed->Position(),       f->TrackGreen->Position(),
-            f->TrackBlue->Position(), f->TxtDec->Text(),           f->TxtWeb->Text()};
+    return {f->PanelColor->Color(),    f->PanelColor->Font().Color(), f->SpinRed->Value(),
+            f->SpinGreen->Value(),     f->SpinBlue->Value(),          f->TrackRed->Position(),
+            f->TrackGreen->Position(), f->TrackBlue->Position(),      f->TxtDec->Text(),
+            f->TxtWeb->Text()};
 }
 
 // The mirrors of a colour after a complete update.

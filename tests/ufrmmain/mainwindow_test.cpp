@@ -7,10 +7,10 @@
 #include "support/xsession.h"
 #include "tests/fixtures/design.h"
 
-#include <gdk/gdkkeysyms.h>
 #include "toolkit/core/errors.h"
 #include "toolkit/resources/pictures.h"
 #include "toolkit/resources/resource.h"
+#include <gdk/gdkkeysyms.h>
 
 namespace ts = testsupport;
 
@@ -23,13 +23,13 @@ struct Bounds {
 
 // Every control whose size is its own (labels that size themselves are checked below).
 const Bounds kDesigned[] = {
-    {"Color1", 8, 160, 25, 24},      {"Color2", 44, 160, 25, 24},    {"Color3", 79, 160, 25, 24},
-    {"Color4", 114, 160, 25, 24},    {"Color5", 149, 160, 25, 24},   {"Color6", 184, 160, 25, 24},
-    {"Color7", 219, 160, 25, 24},    {"Color8", 254, 160, 25, 24},   {"Color9", 289, 160, 25, 24},
-    {"Color10", 324, 160, 25, 24},   {"TrackRed", 107, 11, 138, 37}, {"SpinRed", 49, 15, 56, 23},
-    {"TrackGreen", 107, 48, 138, 32}, {"SpinGreen", 49, 53, 56, 23}, {"TrackBlue", 107, 87, 138, 37},
-    {"SpinBlue", 49, 94, 56, 23},    {"PanelColor", 248, 87, 104, 67}, {"BtnChooseColor", 248, 51, 104, 27},
-    {"TxtWeb", 172, 133, 73, 23},    {"TxtDec", 49, 133, 80, 23},    {"BtnPick", 248, 8, 104, 35},
+    {"Color1", 8, 160, 25, 24},       {"Color2", 44, 160, 25, 24},      {"Color3", 79, 160, 25, 24},
+    {"Color4", 114, 160, 25, 24},     {"Color5", 149, 160, 25, 24},     {"Color6", 184, 160, 25, 24},
+    {"Color7", 219, 160, 25, 24},     {"Color8", 254, 160, 25, 24},     {"Color9", 289, 160, 25, 24},
+    {"Color10", 324, 160, 25, 24},    {"TrackRed", 107, 11, 138, 37},   {"SpinRed", 49, 15, 56, 23},
+    {"TrackGreen", 107, 48, 138, 32}, {"SpinGreen", 49, 53, 56, 23},    {"TrackBlue", 107, 87, 138, 37},
+    {"SpinBlue", 49, 94, 56, 23},     {"PanelColor", 248, 87, 104, 67}, {"BtnChooseColor", 248, 51, 104, 27},
+    {"TxtWeb", 172, 133, 73, 23},     {"TxtDec", 49, 133, 80, 23},      {"BtnPick", 248, 8, 104, 35},
     {"Label4", -1, 192, 358, 19},
 };
 
@@ -40,7 +40,7 @@ struct Caption {
 };
 
 const Caption kLabels[] = {
-    {"Label1", 9, 21, "Red"}, {"Label2", 8, 57, "Green"}, {"Label3", 9, 98, "Blue"},
+    {"Label1", 9, 21, "Red"},    {"Label2", 8, 57, "Green"}, {"Label3", 9, 98, "Blue"},
     {"Label6", 136, 139, "Web"}, {"Label5", 9, 139, "Dec"},
 };
 
@@ -82,16 +82,18 @@ TEST_F(MainWindowTest, LabelsStandAtTheirPlacesSizedToTheirText) {
         GtkRequisition natural;
         gtk_widget_size_request(text, &natural);
         GtkAllocation a = allocationOf(label->Widget());
-        EXPECT_EQ((std::array{a.x, a.y, a.width, a.height}), (std::array{c.left, c.top, natural.width, natural.height}));
+        EXPECT_EQ((std::array{a.x, a.y, a.width, a.height}),
+                  (std::array{c.left, c.top, natural.width, natural.height}));
         EXPECT_EQ(label->Width(), natural.width);
     }
 }
 
 TEST_F(MainWindowTest, ControlsAreCreatedInDesignOrderWithTheirCaptions) {
-    const char* order[] = {"Label1", "Label2", "Label3", "Label6", "Label5", "Color1", "Color2", "Color3",
-                           "Color4", "Color5", "Color6", "Color7", "Color8", "Color9", "Color10", "TrackRed",
-                           "SpinRed", "TrackGreen", "SpinGreen", "TrackBlue", "SpinBlue", "PanelColor",
-                           "BtnChooseColor", "TxtWeb", "TxtDec", "BtnPick", "Label4", "Memo1"};
+    const char* order[] = {"Label1",    "Label2",    "Label3",   "Label6",     "Label5",         "Color1",
+                           "Color2",    "Color3",    "Color4",   "Color5",     "Color6",         "Color7",
+                           "Color8",    "Color9",    "Color10",  "TrackRed",   "SpinRed",        "TrackGreen",
+                           "SpinGreen", "TrackBlue", "SpinBlue", "PanelColor", "BtnChooseColor", "TxtWeb",
+                           "TxtDec",    "BtnPick",   "Label4",   "Memo1"};
     ASSERT_EQ(FrmMain->ControlCount(), static_cast<int>(std::size(order)));
     for (int i = 0; i < FrmMain->ControlCount(); ++i) EXPECT_EQ(FrmMain->Controls(i)->Name(), order[i]);
 
@@ -125,8 +127,8 @@ TEST_F(MainWindowTest, ControlsAreCreatedInDesignOrderWithTheirCaptions) {
 }
 
 TEST_F(MainWindowTest, SlotsArePlainRoundedSwatchesWithTheirDesignColours) {
-    const TColor brushes[] = {0x00FF00, 0x00FFFF, 19711, 0x0000FF, 0x800080, 0xFF0000, 0xFFFF00, 0x000080,
-                              0xFFFFFF, 0x000000};
+    const TColor brushes[] = {0x00FF00, 0x00FFFF, 19711,    0x0000FF, 0x800080,
+                              0xFF0000, 0xFFFF00, 0x000080, 0xFFFFFF, 0x000000};
     TShape* slots[] = {FrmMain->Color1, FrmMain->Color2, FrmMain->Color3, FrmMain->Color4, FrmMain->Color5,
                        FrmMain->Color6, FrmMain->Color7, FrmMain->Color8, FrmMain->Color9, FrmMain->Color10};
     for (int i = 0; i < 10; ++i) {
@@ -243,10 +245,14 @@ TEST_F(MainWindowTest, TipsLineIsABoldPaleYellowStripAcrossTheWindow) {
 }
 
 TEST_F(MainWindowTest, MemoIsHiddenAndHoldsTheEightTips) {
-    const char* tips[] = {"Click on Sniff to get any color on your screen", "Drag 'n' drop from/to color boxes",
-                          "Hover the color boxes to get a hint",            "Right click on a color box to set a name",
-                          "The right click allow to copy the color code",   "You can import and export colors to files",
-                          "Help->Visit website to get support and news",    "Can you believe this is open-source? :D"};
+    const char* tips[] = {"Click on Sniff to get any color on your screen",
+                          "Drag 'n' drop from/to color boxes",
+                          "Hover the color boxes to get a hint",
+                          "Right click on a color box to set a name",
+                          "The right click allow to copy the color code",
+                          "You can import and export colors to files",
+                          "Help->Visit website to get support and news",
+                          "Can you believe this is open-source? :D"};
     showMainWindow();
     TMemo* memo = FrmMain->Memo1;
     EXPECT_FALSE(memo->Visible());

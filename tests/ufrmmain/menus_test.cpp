@@ -11,12 +11,12 @@
 #include <gtk/gtk.h>
 #include <sys/resource.h>
 
-#include "tests/fixtures/program.h"
-#include "support/childprocess.h"
-#include "tests/fixtures/guitest.h"
-#include "support/xsession.h"
-#include "toolkit/forms/application.h"
 #include "buildsettings/buildsettings.h"
+#include "support/childprocess.h"
+#include "support/xsession.h"
+#include "tests/fixtures/guitest.h"
+#include "tests/fixtures/program.h"
+#include "toolkit/forms/application.h"
 #include "ufrmmain/frmmain.h"
 
 using namespace std::chrono_literals;
@@ -75,17 +75,18 @@ TEST_P(Closing, RunsTheCloseHandlerWhichWritesTheSettingsOrKeepsTheWindowOpenOnF
     GetParam().close(*session);
     ASSERT_TRUE(ts::pumpUntil([] { return Application->Terminated(); }, 5s));
     EXPECT_EQ(errors.size(), 1u);
-    EXPECT_EQ(ts::readFile("tintlifter.cfg"), ts::readFile(std::string(TINTLIFTER_TEST_DATA) + "/propstorage/factory_settings.cfg"));
+    EXPECT_EQ(ts::readFile("tintlifter.cfg"),
+              ts::readFile(std::string(TINTLIFTER_TEST_DATA) + "/propstorage/factory_settings.cfg"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    QuitAndCloseBox, Closing,
-    ::testing::Values(CloseWay{"FileQuit", [](ts::XSession&) { choose(FrmMain->MnuQuit); }},
-                      CloseWay{"CloseBox",
-                               [](ts::XSession& session) {
-                                   session.closeWindow(GDK_WINDOW_XID(gtk_widget_get_window(FrmMain->Widget())));
-                               }}),
-    [](const ::testing::TestParamInfo<CloseWay>& way) { return std::string(way.param.name); });
+INSTANTIATE_TEST_SUITE_P(QuitAndCloseBox, Closing,
+                         ::testing::Values(CloseWay{"FileQuit", [](ts::XSession&) { choose(FrmMain->MnuQuit); }},
+                                           CloseWay{"CloseBox",
+                                                    [](ts::XSession& session) {
+                                                        session.closeWindow(
+                                                            GDK_WINDOW_XID(gtk_widget_get_window(FrmMain->Widget())));
+                                                    }}),
+                         [](const ::testing::TestParamInfo<CloseWay>& way) { return std::string(way.param.name); });
 
 using VisitWebsite = Program;
 

@@ -135,8 +135,9 @@ TEST_F(SlotTest, ACopyReadsTheSlotsColourWhenItRuns) {
         const char* rgb;
         const char* tcolor;
     };
-    for (const auto& c : {Case{0x0066FF, "#FF6600", "(255, 102, 0)", "$0066FF"}, Case{0, "#000000", "(0, 0, 0)", "$000000"},
-                          Case{0xFFFFFF, "#FFFFFF", "(255, 255, 255)", "$FFFFFF"}}) {
+    for (const auto& c :
+         {Case{0x0066FF, "#FF6600", "(255, 102, 0)", "$0066FF"}, Case{0, "#000000", "(0, 0, 0)", "$000000"},
+          Case{0xFFFFFF, "#FFFFFF", "(255, 255, 255)", "$FFFFFF"}}) {
         SCOPED_TRACE(c.web);
         FrmMain->Color2MouseDown(FrmMain->Color9, mbLeft, {}, 0, 0);  // names its own slot, not the sender
         FrmMain->Color2->Brush().SetColor(c.colour);
@@ -155,7 +156,7 @@ namespace {
 struct Rename {
     const char* name;
     std::string label;
-    std::string shown;  // the default text the box offers
+    std::string shown;                  // the default text the box offers
     std::optional<std::string> answer;  // nullopt: Cancel (the box returns its default)
     std::string after;
 };
@@ -246,8 +247,8 @@ TEST_F(SlotTest, SlotsDrawTheirColourAndTheDottedOutline) {
     auto dotted = inside();
     int dark = 0;
     for (int x = 4; x < slot->Width() - 4; ++x) dark += dotted.at(x, 0) == 0x000000 ? 1 : 0;
-    EXPECT_GT(dark, 3);                        // black dots along the top edge
-    EXPECT_LT(dark, slot->Width() - 8);        // with gaps between them
+    EXPECT_GT(dark, 3);                  // black dots along the top edge
+    EXPECT_LT(dark, slot->Width() - 8);  // with gaps between them
     EXPECT_EQ(dotted.at(12, 12), 0x0000FF);
 }
 

@@ -61,8 +61,9 @@ TEST_F(PaletteFilesTest, ExportReplacesAWholeFileWithoutAsking) {
         std::filesystem::create_directory(dir.path() + "/out");
         const std::string out = dir.path() + "/out/";
         if (c.existing)
-            writeFile(out + c.existing, "<?xml version=\"1.0\"?>\n<!-- old -->\n<CONFIG>\n  <root Old=\"1\" "
-                                        "Color=\"#FFFFFF\"/>\n  <more/>\n</CONFIG>\n");
+            writeFile(out + c.existing,
+                      "<?xml version=\"1.0\"?>\n<!-- old -->\n<CONFIG>\n  <root Old=\"1\" "
+                      "Color=\"#FFFFFF\"/>\n  <more/>\n</CONFIG>\n");
         start();
         exportTo(out + c.answer);
         EXPECT_TRUE(errors.empty());
@@ -132,7 +133,8 @@ TEST_F(PaletteFilesTest, ImportedFilesSetTheWebTextTheSlotsAndTheCurrentColour) 
              EXPECT_EQ(FrmMain->TxtDec->Text(), "16737792");
          }},
         {"a slot colour that is no colour",
-         settingsDocument("Color=\"#FF0000\" Color1=\"#111111\" Color2=\"#222222\" Color3=\"#GG0000\" Color3Name=\"x\""),
+         settingsDocument(
+             "Color=\"#FF0000\" Color1=\"#111111\" Color2=\"#222222\" Color3=\"#GG0000\" Color3Name=\"x\""),
          [](PaletteFilesTest& s) {
              ASSERT_EQ(s.errors.size(), 1u);
              EXPECT_NE(s.errors[0].find("is an invalid integer"), std::string::npos);
@@ -198,8 +200,7 @@ TEST_F(PaletteFilesTest, EachDialogOpensWhereItsLastFileWasChosen) {
     for (const auto& a : asked) EXPECT_EQ(a.filter, filter);
     // First time: the working directory and an empty name.
     EXPECT_EQ((std::array{asked[0].folder, asked[0].name, asked[1].folder}), (std::array<std::string, 3>{"", "", ""}));
-    EXPECT_EQ((std::array{asked[2].folder, asked[2].name}),
-              (std::array<std::string, 2>{dir.path() + "/a", "one.tlf"}));
+    EXPECT_EQ((std::array{asked[2].folder, asked[2].name}), (std::array<std::string, 2>{dir.path() + "/a", "one.tlf"}));
     EXPECT_EQ(asked[3].folder, dir.path() + "/b");
 }
 
@@ -277,10 +278,12 @@ TEST_F(RealFileChooserTest, SaveAndOpenChoosersCarryTheDialogsSettings) {
     // As if a file had been chosen in the save dialog before: it opens in that file's folder.
     FrmMain->SaveDialog1->SetFileName(dir.path() + "/sub/previous.tlf");
     Seen first;
-    whenShown([&](GtkFileChooser* chooser) {
-        first = read(chooser);
-        gtk_file_chooser_set_current_name(chooser, "answer");
-    }, GTK_RESPONSE_ACCEPT);
+    whenShown(
+        [&](GtkFileChooser* chooser) {
+            first = read(chooser);
+            gtk_file_chooser_set_current_name(chooser, "answer");
+        },
+        GTK_RESPONSE_ACCEPT);
     clickMenu(FrmMain->MnuExport);
     EXPECT_EQ(first.title, "Save Tintlifter Color file");
     EXPECT_EQ(first.filter, "Tintlifter Colors file");

@@ -30,8 +30,8 @@ TEST_F(PaletteFilesTest, HostilePalettesAreRefusedAndChangeNothing) {
     const Case cases[] = {
         {"1.7 MB of quotes in a label", [](const std::string& p) { writeFile(p, quoteLabelPalette(1700000)); },
          "(line 1 pos 1)", tooLarge},
-        {"a label too long to write back",
-         [](const std::string& p) { writeFile(p, quoteLabelPalette(5000)); }, "(line 3 pos 5039)",
+        {"a label too long to write back", [](const std::string& p) { writeFile(p, quoteLabelPalette(5000)); },
+         "(line 3 pos 5039)",
          "Value of 'Color10Name' is too long: 30000 bytes in the file, at most " +
              std::to_string(propstorage::kMaxValueBytes) + " are allowed"},
         {"64 MB of empty elements",
@@ -123,7 +123,7 @@ TEST_F(PaletteFilesTest, AnExportThatFailsLeavesTheOldPaletteByteForByte) {
          "Unable to store \"Color7Name\": its value would take " + std::to_string(propstorage::kMaxValueBytes + 1) +
              " bytes in the file, at most " + std::to_string(propstorage::kMaxValueBytes) + " are allowed.",
          std::nullopt},
-        {"writes that fail part-way", [] {}, "Unable to write file \"" , WriteFailure::FileTooLarge},
+        {"writes that fail part-way", [] {}, "Unable to write file \"", WriteFailure::FileTooLarge},
     };
     const std::string palette = dir.file("old.tlf");
     for (const Case& c : cases) {

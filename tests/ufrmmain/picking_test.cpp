@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "support/xsession.h"
 #include "tests/fixtures/guitest.h"
 #include "tests/fixtures/mainwindow.h"
-#include "support/xsession.h"
 #include "toolkit/core/component.h"
 #include "toolkit/core/events.h"
 #include "toolkit/core/geometry.h"
@@ -35,7 +35,9 @@ constexpr int kPaintedX = 700, kPaintedY = 60, kPaintedSize = 200;
 // Quadrants of the painted window: top left, top right, bottom left, bottom right.
 constexpr std::uint32_t kQuadrants[4] = {0xC81E32, 0x12AB34, 0x0A14F0, 0xFEDCBA};
 
-TColor colourOf(std::uint32_t rgb) { return BytesToColor(Byte(rgb >> 16), Byte(rgb >> 8), Byte(rgb)); }
+TColor colourOf(std::uint32_t rgb) {
+    return BytesToColor(Byte(rgb >> 16), Byte(rgb >> 8), Byte(rgb));
+}
 
 // A window of the test's own connection, painted in four colours.
 class PaintedWindow {
@@ -238,9 +240,13 @@ TEST_P(PickingButtonTest, AnyButtonTakesTheCapturedPixelOfTheLastMove) {
     FrmMain->SelectedSwatch = FrmMain->Color3;
     PickScript script;
     script.steps = {shown(script),
-                    moveTo(kPaintedX + 150, kPaintedY + 40), moved(kPaintedX + 150, kPaintedY + 40),
-                    moveTo(kPaintedX + 20, kPaintedY + 180), moved(kPaintedX + 20, kPaintedY + 180),
-                    check([this] { painted->paint({0, 0, 0, 0}); }),  // the capture stays as it was
+                    moveTo(kPaintedX + 150, kPaintedY + 40),
+                    moved(kPaintedX + 150, kPaintedY + 40),
+                    moveTo(kPaintedX + 20, kPaintedY + 180),
+                    moved(kPaintedX + 20, kPaintedY + 180),
+                    check([this] {
+                        painted->paint({0, 0, 0, 0});
+                    }),  // the capture stays as it was
                     release(GetParam())};
     pick(script);
     expectCurrentColour(kQuadrants[2]);
@@ -256,18 +262,18 @@ TEST_P(PickingButtonTest, AnyButtonTakesTheCapturedPixelOfTheLastMove) {
     EXPECT_TRUE(errors.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Buttons, PickingButtonTest, ::testing::Values(1u, 2u, 3u),
-                         [](const auto& param) {
-                             return std::string(param.param == 1 ? "Left" : param.param == 2 ? "Middle" : "Right");
-                         });
+INSTANTIATE_TEST_SUITE_P(Buttons, PickingButtonTest, ::testing::Values(1u, 2u, 3u), [](const auto& param) {
+    return std::string(param.param == 1 ? "Left" : param.param == 2 ? "Middle" : "Right");
+});
 
 TEST_F(PickingTest, AReleaseWithoutAMoveTakesThePixelUnderThePointerAtTheStart) {
     session->moveTo(kPaintedX + 150, kPaintedY + 150);
     settle();
     const ts::Image before = session->grabScreen();
     PickScript script;
-    script.steps = {shown(script),
-                    check([&] { EXPECT_TRUE(session->grabScreen().pixels == before.pixels) << "a preview before any move"; }),
+    script.steps = {shown(script), check([&] {
+                        EXPECT_TRUE(session->grabScreen().pixels == before.pixels) << "a preview before any move";
+                    }),
                     release(1)};
     pick(script);
     expectCurrentColour(kQuadrants[3]);
@@ -284,7 +290,8 @@ TEST_F(PickingTest, EscapeDoesNotEndThePick) {
     PickScript script;
     script.steps = {shown(script),
                     check([this] { session->keyTap(XK_Escape); }),
-                    moveTo(kPaintedX + 150, kPaintedY + 40), moved(kPaintedX + 150, kPaintedY + 40),
+                    moveTo(kPaintedX + 150, kPaintedY + 40),
+                    moved(kPaintedX + 150, kPaintedY + 40),
                     check([] { EXPECT_TRUE(picking()); }),
                     release(1)};
     pick(script);
@@ -295,7 +302,8 @@ TEST_F(PickingTest, ThePickerCoversMonitorZeroWithThePickerCursor) {
     PickScript script;
     std::optional<ts::CursorImage> cursor;
     script.steps = {shown(script),
-                    moveTo(400, 300), moved(400, 300),
+                    moveTo(400, 300),
+                    moved(400, 300),
                     [&] {
                         cursor = session->cursorImage();
                         return cursor && cursor->width == 32;
@@ -325,11 +333,9 @@ struct PreviewCase {
 
 // Frame corners worked out by hand from the side rule: 2 x X >= width puts it left of the pointer.
 const PreviewCase kPreviews[] = {
-    {1366, 683, 400, 623, 340}, {1366, 682, 400, 692, 340}, {1366, 682, 383, 692, 393},
-    {1366, 0, 0, 10, 10},       {1366, 1365, 0, 1305, 10},   {1366, 0, 767, 10, 707},
-    {1366, 1365, 767, 1305, 707},
-    {1920, 959, 539, 969, 549}, {1920, 960, 540, 900, 480},  {1920, 0, 0, 10, 10},
-    {1920, 1919, 1079, 1859, 1019}, {1920, 1919, 0, 1859, 10},
+    {1366, 683, 400, 623, 340}, {1366, 682, 400, 692, 340}, {1366, 682, 383, 692, 393},     {1366, 0, 0, 10, 10},
+    {1366, 1365, 0, 1305, 10},  {1366, 0, 767, 10, 707},    {1366, 1365, 767, 1305, 707},   {1920, 959, 539, 969, 549},
+    {1920, 960, 540, 900, 480}, {1920, 0, 0, 10, 10},       {1920, 1919, 1079, 1859, 1019}, {1920, 1919, 0, 1859, 10},
 };
 
 TEST_F(PickingTest, EachMoveRedrawsTheCaptureWithTheDottedFrameAndTheSquare) {
@@ -354,12 +360,14 @@ TEST_F(PickingTest, EachMoveRedrawsTheCaptureWithTheDottedFrameAndTheSquare) {
                     const int dx = x - c.frameLeft, dy = y - c.frameTop;
                     const bool inFrame = dx >= 0 && dx < 50 && dy >= 0 && dy < 50;
                     const bool inSquare = dx >= 1 && dx < 49 && dy >= 1 && dy < 49;
-                    const bool dot = inFrame && ((dy == 0 && dx % 2 == 0 && dx <= 48) ||
-                                                 (dx == 49 && dy % 2 == 0 && dy <= 48) ||
-                                                 (dy == 49 && dx % 2 == 1) || (dx == 0 && dy % 2 == 1));
+                    const bool dot =
+                        inFrame && ((dy == 0 && dx % 2 == 0 && dx <= 48) || (dx == 49 && dy % 2 == 0 && dy <= 48) ||
+                                    (dy == 49 && dx % 2 == 1) || (dx == 0 && dy % 2 == 1));
                     std::uint32_t expected = capture.at(x, y);
-                    if (inSquare) expected = under;
-                    else if (dot) expected ^= 0xFFFFFF;
+                    if (inSquare)
+                        expected = under;
+                    else if (dot)
+                        expected ^= 0xFFFFFF;
                     if (shot.at(x, y) != expected) {
                         if (++wrong <= 5)
                             ADD_FAILURE() << "pixel " << x << ", " << y << " is " << std::hex << shot.at(x, y)
@@ -426,9 +434,9 @@ TEST_F(PickingTest, AfterEveryRunOfMovesTheScreenIsWhatAWholeRedrawShowsAlsoAfte
         XSetWindowAttributes attrs{};
         attrs.override_redirect = True;
         attrs.background_pixel = 0xFF00FF;
-        const Window cover = XCreateWindow(session->display(), session->root(), FrmMain->PickX - 40, FrmMain->PickY - 40,
-                                           80, 80, 0, CopyFromParent, InputOutput, CopyFromParent,
-                                           CWOverrideRedirect | CWBackPixel, &attrs);
+        const Window cover =
+            XCreateWindow(session->display(), session->root(), FrmMain->PickX - 40, FrmMain->PickY - 40, 80, 80, 0,
+                          CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &attrs);
         XMapRaised(session->display(), cover);
         session->sync();
         XDestroyWindow(session->display(), cover);
@@ -492,10 +500,9 @@ TEST_F(PickingTest, APickerClosedByTheDesktopTakesNothingAndReleasesTheCapture) 
     const TColor before = panelColour();
     const std::string web = FrmMain->TxtWeb->Text();
     PickScript script;
-    script.steps = {shown(script), moveTo(kPaintedX + 40, kPaintedY + 40), moved(kPaintedX + 40, kPaintedY + 40),
-                    check([this] {
-                        session->closeWindow(GDK_WINDOW_XID(gtk_widget_get_window(FrmMain->PickForm->Widget())));
-                    })};
+    script.steps = {
+        shown(script), moveTo(kPaintedX + 40, kPaintedY + 40), moved(kPaintedX + 40, kPaintedY + 40),
+        check([this] { session->closeWindow(GDK_WINDOW_XID(gtk_widget_get_window(FrmMain->PickForm->Widget()))); })};
     pick(script);
     EXPECT_EQ(panelColour(), before);
     EXPECT_EQ(FrmMain->TxtWeb->Text(), web);
@@ -510,17 +517,17 @@ TEST_F(PickingTest, APixelOutsideTheCaptureIsReportedAndThePickGoesOn) {
                     check([] {
                         Application->Dispatch([] { FrmMain->ImgPickMouseMove(FrmMain->PickImage, {}, -7, 10); });
                         Application->Dispatch([] { FrmMain->ImgPickMouseMove(FrmMain->PickImage, {}, 10, 99999); });
-                        Application->Dispatch(
-                            [] { FrmMain->ImgPickMouseUp(FrmMain->PickImage, mbLeft, {}, 0, 0); });
+                        Application->Dispatch([] { FrmMain->ImgPickMouseUp(FrmMain->PickImage, mbLeft, {}, 0, 0); });
                     }),
                     check([this] {
                         EXPECT_TRUE(picking());
                         EXPECT_NE(FrmMain->ScreenImage, nullptr);
                         EXPECT_EQ(messages(), (std::vector<std::string>{"Invalid horizontal pixel index -7.",
-                                                                    "Invalid vertical pixel index 99999.",
-                                                                    "Invalid vertical pixel index 99999."}));
+                                                                        "Invalid vertical pixel index 99999.",
+                                                                        "Invalid vertical pixel index 99999."}));
                     }),
-                    moveTo(kPaintedX + 150, kPaintedY + 150), moved(kPaintedX + 150, kPaintedY + 150),
+                    moveTo(kPaintedX + 150, kPaintedY + 150),
+                    moved(kPaintedX + 150, kPaintedY + 150),
                     release(1)};
     pick(script);
     expectCurrentColour(kQuadrants[3]);

@@ -17,14 +17,15 @@ struct FileCase {
     std::optional<std::string> file;  // nothing: no settings file
     Check afterStart;
     std::vector<std::pair<std::string, std::string>> stored;  // key, raw value after the close
-    Check afterRestart;                                        // the next start, from that file
+    Check afterRestart;                                       // the next start, from that file
 };
 
 class SettingsFileTest : public MainWindowInFolder {};
 
 TEST_F(SettingsFileTest, FixtureFilesStartCloseAndStartAgain) {
     const FileCase cases[] = {
-        {"no file", std::nullopt,
+        {"no file",
+         std::nullopt,
          [](MainWindowInFolder& t) {
              EXPECT_TRUE(t.errors.empty());
              EXPECT_EQ(FrmMain->Left(), 200);
@@ -39,59 +40,98 @@ TEST_F(SettingsFileTest, FixtureFilesStartCloseAndStartAgain) {
              }
              EXPECT_TRUE(t.folderNames().empty()) << "nothing is written before the close";
          },
-         {}, nullptr},
-        {"lower-case web text", settingsDocument("Color=\"#ff6600\""),
+         {},
+         nullptr},
+        {"lower-case web text",
+         settingsDocument("Color=\"#ff6600\""),
          [](MainWindowInFolder& t) {
              EXPECT_EQ(FrmMain->TxtWeb->Text(), "#ff6600");
              EXPECT_EQ(t.currentColour(), "#000000");
          },
-         {{"Color", "#ff6600"}}, nullptr},
-        {"lower-case slot colour", settingsDocument("Color1=\"#ff6600\""),
-         [](MainWindowInFolder& t) { EXPECT_EQ(t.slotColour(0), "#FF6600"); }, {{"Color1", "#FF6600"}}, nullptr},
-        {"empty slot colour", settingsDocument("Color1=\"\""),
+         {{"Color", "#ff6600"}},
+         nullptr},
+        {"lower-case slot colour",
+         settingsDocument("Color1=\"#ff6600\""),
+         [](MainWindowInFolder& t) { EXPECT_EQ(t.slotColour(0), "#FF6600"); },
+         {{"Color1", "#FF6600"}},
+         nullptr},
+        {"empty slot colour",
+         settingsDocument("Color1=\"\""),
          [](MainWindowInFolder& t) {
              EXPECT_EQ(t.slotColour(0), "#000000");
              EXPECT_EQ(t.slotLabel(0), "#00FF00 Green");
          },
-         {{"Color1", "#000000"}}, nullptr},
-        {"slot colour without its name", settingsDocument("Color1=\"#FF0000\""),
+         {{"Color1", "#000000"}},
+         nullptr},
+        {"slot colour without its name",
+         settingsDocument("Color1=\"#FF0000\""),
          [](MainWindowInFolder& t) {
              EXPECT_EQ(t.slotColour(0), "#FF0000");
              EXPECT_EQ(t.slotLabel(0), "#00FF00 Green");
          },
-         {{"Color1", "#FF0000"}, {"Color1Name", "#00FF00 Green"}}, nullptr},
-        {"position that is no number", settingsDocument("WinPosX=\"abc\" WinPosY=\"\""),
+         {{"Color1", "#FF0000"}, {"Color1Name", "#00FF00 Green"}},
+         nullptr},
+        {"position that is no number",
+         settingsDocument("WinPosX=\"abc\" WinPosY=\"\""),
          [](MainWindowInFolder&) {
              EXPECT_EQ(FrmMain->Left(), 200);
              EXPECT_EQ(FrmMain->Top(), 200);
          },
-         {{"WinPosX", "200"}, {"WinPosY", "200"}}, nullptr},
-        {"negative position", settingsDocument("WinPosX=\"-40\" WinPosY=\"$10\""),
+         {{"WinPosX", "200"}, {"WinPosY", "200"}},
+         nullptr},
+        {"negative position",
+         settingsDocument("WinPosX=\"-40\" WinPosY=\"$10\""),
          [](MainWindowInFolder&) {
              EXPECT_EQ(FrmMain->Left(), -40);
              EXPECT_EQ(FrmMain->Top(), 16);
          },
-         {{"WinPosX", "-40"}, {"WinPosY", "16"}}, nullptr},
+         {{"WinPosX", "-40"}, {"WinPosY", "16"}},
+         nullptr},
         // The screen is 1280 x 1024 and the window 354 x 233.
-        {"position no monitor shows (a larger screen's)", settingsDocument("WinPosX=\"5000\" WinPosY=\"5000\""),
-         [](MainWindowInFolder&) { EXPECT_EQ((std::array{FrmMain->Left(), FrmMain->Top()}), (std::array{200, 200})); },
-         {{"WinPosX", "200"}, {"WinPosY", "200"}}, nullptr},
-        {"position just past the left edge", settingsDocument("WinPosX=\"-354\" WinPosY=\"100\""),
-         [](MainWindowInFolder&) { EXPECT_EQ((std::array{FrmMain->Left(), FrmMain->Top()}), (std::array{200, 200})); },
-         {{"WinPosX", "200"}, {"WinPosY", "200"}}, nullptr},
-        {"position past the bottom edge", settingsDocument("WinPosX=\"100\" WinPosY=\"1024\""),
-         [](MainWindowInFolder&) { EXPECT_EQ((std::array{FrmMain->Left(), FrmMain->Top()}), (std::array{200, 200})); },
-         {{"WinPosX", "200"}, {"WinPosY", "200"}}, nullptr},
-        {"position as far as it goes", settingsDocument("WinPosX=\"2147483647\" WinPosY=\"-2147483648\""),
-         [](MainWindowInFolder&) { EXPECT_EQ((std::array{FrmMain->Left(), FrmMain->Top()}), (std::array{200, 200})); },
-         {{"WinPosX", "200"}, {"WinPosY", "200"}}, nullptr},
-        {"position with a corner on the screen", settingsDocument("WinPosX=\"-350\" WinPosY=\"-230\""),
-         [](MainWindowInFolder&) { EXPECT_EQ((std::array{FrmMain->Left(), FrmMain->Top()}), (std::array{-350, -230})); },
-         {{"WinPosX", "-350"}, {"WinPosY", "-230"}}, nullptr},
-        {"position with an edge on the screen", settingsDocument("WinPosX=\"1279\" WinPosY=\"1023\""),
-         [](MainWindowInFolder&) { EXPECT_EQ((std::array{FrmMain->Left(), FrmMain->Top()}), (std::array{1279, 1023})); },
-         {{"WinPosX", "1279"}, {"WinPosY", "1023"}}, nullptr},
-        {"web text with more after it", settingsDocument("Color=\"#FF6600 and more\""),
+        {"position no monitor shows (a larger screen's)",
+         settingsDocument("WinPosX=\"5000\" WinPosY=\"5000\""),
+         [](MainWindowInFolder&) {
+             EXPECT_EQ((std::array{FrmMain->Left(), FrmMain->Top()}), (std::array{200, 200}));
+         },
+         {{"WinPosX", "200"}, {"WinPosY", "200"}},
+         nullptr},
+        {"position just past the left edge",
+         settingsDocument("WinPosX=\"-354\" WinPosY=\"100\""),
+         [](MainWindowInFolder&) {
+             EXPECT_EQ((std::array{FrmMain->Left(), FrmMain->Top()}), (std::array{200, 200}));
+         },
+         {{"WinPosX", "200"}, {"WinPosY", "200"}},
+         nullptr},
+        {"position past the bottom edge",
+         settingsDocument("WinPosX=\"100\" WinPosY=\"1024\""),
+         [](MainWindowInFolder&) {
+             EXPECT_EQ((std::array{FrmMain->Left(), FrmMain->Top()}), (std::array{200, 200}));
+         },
+         {{"WinPosX", "200"}, {"WinPosY", "200"}},
+         nullptr},
+        {"position as far as it goes",
+         settingsDocument("WinPosX=\"2147483647\" WinPosY=\"-2147483648\""),
+         [](MainWindowInFolder&) {
+             EXPECT_EQ((std::array{FrmMain->Left(), FrmMain->Top()}), (std::array{200, 200}));
+         },
+         {{"WinPosX", "200"}, {"WinPosY", "200"}},
+         nullptr},
+        {"position with a corner on the screen",
+         settingsDocument("WinPosX=\"-350\" WinPosY=\"-230\""),
+         [](MainWindowInFolder&) {
+             EXPECT_EQ((std::array{FrmMain->Left(), FrmMain->Top()}), (std::array{-350, -230}));
+         },
+         {{"WinPosX", "-350"}, {"WinPosY", "-230"}},
+         nullptr},
+        {"position with an edge on the screen",
+         settingsDocument("WinPosX=\"1279\" WinPosY=\"1023\""),
+         [](MainWindowInFolder&) {
+             EXPECT_EQ((std::array{FrmMain->Left(), FrmMain->Top()}), (std::array{1279, 1023}));
+         },
+         {{"WinPosX", "1279"}, {"WinPosY", "1023"}},
+         nullptr},
+        {"web text with more after it",
+         settingsDocument("Color=\"#FF6600 and more\""),
          [](MainWindowInFolder& t) {
              // Read back whole inside the create handler, so no colour; cut to seven once the box exists.
              EXPECT_EQ(t.currentColour(), "#000000");
@@ -104,7 +144,8 @@ TEST_F(SettingsFileTest, FixtureFilesStartCloseAndStartAgain) {
              EXPECT_EQ(FrmMain->SpinGreen->Value(), 102);
              EXPECT_EQ(FrmMain->TrackRed->Position(), 255);
          }},
-        {"partial web text", settingsDocument("Color=\"#12\""),
+        {"partial web text",
+         settingsDocument("Color=\"#12\""),
          [](MainWindowInFolder& t) {
              EXPECT_EQ(FrmMain->TxtWeb->Text(), "#12");
              EXPECT_EQ(t.currentColour(), "#000000");
@@ -115,8 +156,9 @@ TEST_F(SettingsFileTest, FixtureFilesStartCloseAndStartAgain) {
              EXPECT_EQ(t.currentColour(), "#000000");
          }},
         {"slot colour that is no colour",
-         settingsDocument("Color1=\"#112233\" Color2=\"#445566\" Color3=\"#GG0000\" Color1Name=\"one\" "
-                          "Color2Name=\"two\" Color3Name=\"three\" Color4Name=\"four\" WinPosX=\"20\" Color=\"#FF0000\""),
+         settingsDocument(
+             "Color1=\"#112233\" Color2=\"#445566\" Color3=\"#GG0000\" Color1Name=\"one\" "
+             "Color2Name=\"two\" Color3Name=\"three\" Color4Name=\"four\" WinPosX=\"20\" Color=\"#FF0000\""),
          [](MainWindowInFolder& t) {
              ASSERT_EQ(t.errors.size(), 1u);
              EXPECT_NE(t.errors[0].find("is an invalid integer"), std::string::npos) << t.errors[0];
@@ -136,20 +178,23 @@ TEST_F(SettingsFileTest, FixtureFilesStartCloseAndStartAgain) {
              EXPECT_EQ(t.slotColour(2), "#FF4C00");
              EXPECT_EQ(t.currentColour(), "#FF0000");
          }},
-        {"slot colour shorter than a colour text", settingsDocument("Color1=\"#FF\" Color1Name=\"one\""),
+        {"slot colour shorter than a colour text",
+         settingsDocument("Color1=\"#FF\" Color1Name=\"one\""),
          [](MainWindowInFolder& t) {
              ASSERT_EQ(t.errors.size(), 1u);
              EXPECT_NE(t.errors[0].find("is an invalid integer"), std::string::npos) << t.errors[0];
              EXPECT_EQ(t.slotColour(0), "#00FF00");
              EXPECT_EQ(t.slotLabel(0), "");
          },
-         {{"Color1", "#00FF00"}, {"Color1Name", ""}}, nullptr},
+         {{"Color1", "#00FF00"}, {"Color1Name", ""}},
+         nullptr},
         {"labels with markup characters and non-ASCII letters",
          settingsDocument("Color1Name=\"#00FF00 A &amp; B &lt;C&gt; &quot;D&quot; Gr\xC3\xBCn 'e'\""),
          [](MainWindowInFolder& t) { EXPECT_EQ(t.slotLabel(0), "#00FF00 A & B <C> \"D\" Gr\xC3\xBCn 'e'"); },
          {{"Color1Name", "#00FF00 A &amp; B &lt;C> &quot;D&quot; Gr\xC3\xBCn 'e'"}},
          [](MainWindowInFolder& t) { EXPECT_EQ(t.slotLabel(0), "#00FF00 A & B <C> \"D\" Gr\xC3\xBCn 'e'"); }},
-        {"a file that is not well-formed", std::string("<?xml version=\"1.0\"?>\n<CONFIG>\n  <root Color=\"#FF0000\""),
+        {"a file that is not well-formed",
+         std::string("<?xml version=\"1.0\"?>\n<CONFIG>\n  <root Color=\"#FF0000\""),
          [](MainWindowInFolder& t) {
              ASSERT_EQ(t.errors.size(), 1u);
              EXPECT_NE(t.errors[0].find("In 'file:tintlifter.cfg' (line"), std::string::npos) << t.errors[0];
@@ -163,14 +208,16 @@ TEST_F(SettingsFileTest, FixtureFilesStartCloseAndStartAgain) {
          },
          {{"Color3", "#FF4C00"}, {"WinPosX", "484"}, {"Color1Name", ""}},
          [](MainWindowInFolder& t) { EXPECT_TRUE(t.errors.empty()); }},
-        {"a NUL byte after the root element", settingsDocument("Color=\"#FF0000\"") + std::string(1, '\0') + "<x/>",
+        {"a NUL byte after the root element",
+         settingsDocument("Color=\"#FF0000\"") + std::string(1, '\0') + "<x/>",
          [](MainWindowInFolder& t) {
              ASSERT_EQ(t.errors.size(), 1u);
              EXPECT_EQ(t.errors[0].substr(0, t.errors[0].find('\n')),
                        "In 'file:tintlifter.cfg' (line 5 pos 1): Invalid character.");
              EXPECT_EQ(FrmMain->TxtWeb->Text(), "#000000");
          },
-         {{"Color", "#000000"}, {"WinPosX", "484"}}, [](MainWindowInFolder& t) { EXPECT_TRUE(t.errors.empty()); }},
+         {{"Color", "#000000"}, {"WinPosX", "484"}},
+         [](MainWindowInFolder& t) { EXPECT_TRUE(t.errors.empty()); }},
     };
     for (const FileCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -333,9 +380,10 @@ TEST_F(SettingsFileTest, ALabelTooLongToStoreFailsTheCloseNamingItsKey) {
     FrmMain->Color4->SetHint("#FF0000 " + std::string(propstorage::kMaxValueBytes, 'r'));
     EXPECT_FALSE(closeMainWindow());
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(firstLine(errors[0]),
-              "Unable to store \"Color4Name\": its value would take " + std::to_string(propstorage::kMaxValueBytes + 8) +
-                  " bytes in the file, at most " + std::to_string(propstorage::kMaxValueBytes) + " are allowed.");
+    EXPECT_EQ(firstLine(errors[0]), "Unable to store \"Color4Name\": its value would take " +
+                                        std::to_string(propstorage::kMaxValueBytes + 8) +
+                                        " bytes in the file, at most " + std::to_string(propstorage::kMaxValueBytes) +
+                                        " are allowed.");
     EXPECT_TRUE(FrmMain->Visible());
     EXPECT_EQ(settingsBytes(), previous);
     EXPECT_EQ(folderNames(), std::vector<std::string>{"tintlifter.cfg"});

@@ -39,7 +39,7 @@ using testsupport::writeFile;
 
 // The design colours of the slots (what shows where the create handler stops early).
 inline const std::array<const char*, 10> kDesignColours = {"#00FF00", "#FFFF00", "#FF4C00", "#FF0000", "#800080",
-                                                          "#0000FF", "#00FFFF", "#800000", "#FFFFFF", "#000000"};
+                                                           "#0000FF", "#00FFFF", "#800000", "#FFFFFF", "#000000"};
 
 // Makes the store's writes fail while it lives, as a full disk or a process out of descriptors does.
 class WriteFailure {
@@ -81,8 +81,8 @@ public:
 
     void installSeams() override {
         Seams().FileDialog = [this](const TOpenDialog& dialog) -> std::optional<std::string> {
-            asked.push_back({dialog.IsSaveDialog(), dialog.Title(), dialog.Filter(), dialog.StartFolder(),
-                             dialog.StartName()});
+            asked.push_back(
+                {dialog.IsSaveDialog(), dialog.Title(), dialog.Filter(), dialog.StartFolder(), dialog.StartName()});
             if (answers.empty()) {
                 ADD_FAILURE() << "a file dialog nobody answers: " << dialog.Title();
                 return std::nullopt;

@@ -24,8 +24,12 @@ TEST(SlotLabel, CutsCountCharacters) {
         {"€€€€", 2, "€€", "€€"},
         {"a😀b", 2, "a😀", "b"},
         // A stray continuation byte stays with the letter before it; a cut is never inside one.
-        {"a\x80\x80" "bc", 1, "a\x80\x80", "bc"},
-        {"\x80" "abc", 1, "\x80", "abc"},
+        {"a\x80\x80"
+         "bc",
+         1, "a\x80\x80", "bc"},
+        {"\x80"
+         "abc",
+         1, "\x80", "abc"},
         // A lead byte at the very end: nothing is read past it.
         {"#FF6600\xE2", 8, "#FF6600\xE2", ""},
     };

@@ -8,9 +8,9 @@
 
 #include <gtk/gtk.h>
 
-#include "tests/fixtures/program.h"
-#include "tests/fixtures/guitest.h"
 #include "support/xsession.h"
+#include "tests/fixtures/guitest.h"
+#include "tests/fixtures/program.h"
 #include "toolkit/forms/application.h"
 #include "uabout/frmabout.h"
 #include "ufrmmain/frmmain.h"
@@ -166,8 +166,7 @@ TEST_F(RealLoopTips, KeepTickingInsideEveryModalWindow) {
         {"About window", [] { FrmMain->MnuAbout->Click(); },
          [] { return FrmAbout->Modal() && gtk_widget_get_mapped(FrmAbout->Widget()); }, [] { FrmAbout->Close(); }},
         {"picker window", [] { FrmMain->BtnPick->Click(); },
-         [] { return FrmMain->PickForm && FrmMain->PickForm->Modal(); },
-         [&] { session->click(1); }},
+         [] { return FrmMain->PickForm && FrmMain->PickForm->Modal(); }, [&] { session->click(1); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.window);

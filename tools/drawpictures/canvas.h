@@ -11,9 +11,15 @@ struct Vec {
     double y = 0;
 };
 
-inline Vec operator+(Vec a, Vec b) { return {a.x + b.x, a.y + b.y}; }
-inline Vec operator-(Vec a, Vec b) { return {a.x - b.x, a.y - b.y}; }
-inline Vec operator*(Vec a, double s) { return {a.x * s, a.y * s}; }
+inline Vec operator+(Vec a, Vec b) {
+    return {a.x + b.x, a.y + b.y};
+}
+inline Vec operator-(Vec a, Vec b) {
+    return {a.x - b.x, a.y - b.y};
+}
+inline Vec operator*(Vec a, double s) {
+    return {a.x * s, a.y * s};
+}
 
 // A shape is a signed distance: negative inside, in pixels.
 using Shape = std::function<double(Vec)>;
@@ -59,7 +65,9 @@ public:
     void fill(const Shape& shape, Colour c) { fill(shape, solid(c)); }
     // The shape in `outline`, and one pixel in from its edge in `inside`.
     void fillOutlined(const Shape& shape, const Paint& inside, Colour outline);
-    void fillOutlined(const Shape& shape, Colour inside, Colour outline) { fillOutlined(shape, solid(inside), outline); }
+    void fillOutlined(const Shape& shape, Colour inside, Colour outline) {
+        fillOutlined(shape, solid(inside), outline);
+    }
     // One hard-edged pixel composited over what is there.
     void plot(int x, int y, Colour c);
 
@@ -76,4 +84,4 @@ private:
     std::vector<double> premultiplied_;
 };
 
-} // namespace pictures
+}  // namespace pictures

@@ -28,7 +28,9 @@ constexpr EyedropperSize kCursorDropper{
 const Vec kShadowOffset{1.0, 1.4};
 constexpr double kShadowAlpha = 0.42;
 
-std::size_t at(int x, int y) { return static_cast<std::size_t>(y * kSize + x); }
+std::size_t at(int x, int y) {
+    return static_cast<std::size_t>(y * kSize + x);
+}
 
 struct Drawn {
     std::vector<Rgba8> pixels;
@@ -38,8 +40,7 @@ struct Drawn {
 
 // The dropper over a soft shadow that reaches `spread` pixels beyond its outline; the shadow
 // keeps the cursor visible on dark and light screens alike.
-Drawn drawPicker(double spread)
-{
+Drawn drawPicker(double spread) {
     namespace pal = palette;
     const Vec tip{kPickerHotX + 0.5, kPickerHotY + 0.5};
     const Vec toward{30.5, 1.5};
@@ -56,16 +57,15 @@ Drawn drawPicker(double spread)
     d.silhouette = unite(outline, grow(shadow, spread));
     d.pixels = canvas.pixels();
     // Slightly see-through: full coverage becomes the cursor's highest alpha.
-    for (Rgba8& p : d.pixels)
-        p.a = static_cast<std::uint8_t>((p.a * kPickerMaxAlpha + 127) / 255);
-    d.visible = static_cast<int>(std::count_if(d.pixels.begin(), d.pixels.end(), [](const Rgba8& p) { return p.a > 0; }));
+    for (Rgba8& p : d.pixels) p.a = static_cast<std::uint8_t>((p.a * kPickerMaxAlpha + 127) / 255);
+    d.visible =
+        static_cast<int>(std::count_if(d.pixels.begin(), d.pixels.end(), [](const Rgba8& p) { return p.a > 0; }));
     return d;
 }
 
-} // namespace
+}  // namespace
 
-std::vector<Rgba8> drawPickerPixels()
-{
+std::vector<Rgba8> drawPickerPixels() {
     // The narrowest shadow that brings the count to at least the wanted one; a fixed number of
     // halvings keeps the result the same on every run.
     double thin = 0.0, thick = 4.0;
@@ -92,21 +92,17 @@ std::vector<Rgba8> drawPickerPixels()
     // of equally faint ones before the others.
     int visible = drawn.visible;
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        if (pixels[a].a != pixels[b].a)
-            return pixels[a].a < pixels[b].a;
+        if (pixels[a].a != pixels[b].a) return pixels[a].a < pixels[b].a;
         return distance(a) > distance(b);
     });
     for (std::size_t i : order) {
-        if (visible == kPickerVisiblePixels)
-            break;
-        if (pixels[i].a == 0 || i == hot)
-            continue;
+        if (visible == kPickerVisiblePixels) break;
+        if (pixels[i].a == 0 || i == hot) continue;
         pixels[i] = {};
         --visible;
     }
-    if (visible != kPickerVisiblePixels)
-        throw std::logic_error("the picker cursor cannot reach its pixel count");
+    if (visible != kPickerVisiblePixels) throw std::logic_error("the picker cursor cannot reach its pixel count");
     return pixels;
 }
 
-} // namespace pictures
+}  // namespace pictures

@@ -10,26 +10,21 @@ namespace pictures {
 
 namespace {
 
-void putBe32(Bytes& out, std::uint32_t v)
-{
-    for (int shift = 24; shift >= 0; shift -= 8)
-        out.push_back(static_cast<std::uint8_t>(v >> shift));
+void putBe32(Bytes& out, std::uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
 }
 
-void putLe16(Bytes& out, std::uint32_t v)
-{
+void putLe16(Bytes& out, std::uint32_t v) {
     out.push_back(static_cast<std::uint8_t>(v));
     out.push_back(static_cast<std::uint8_t>(v >> 8));
 }
 
-void putLe32(Bytes& out, std::uint32_t v)
-{
+void putLe32(Bytes& out, std::uint32_t v) {
     putLe16(out, v & 0xFFFF);
     putLe16(out, v >> 16);
 }
 
-void putChunk(Bytes& out, const char (&type)[5], const Bytes& data)
-{
+void putChunk(Bytes& out, const char (&type)[5], const Bytes& data) {
     putBe32(out, static_cast<std::uint32_t>(data.size()));
     Bytes typed(type, type + 4);
     typed.insert(typed.end(), data.begin(), data.end());
@@ -37,8 +32,7 @@ void putChunk(Bytes& out, const char (&type)[5], const Bytes& data)
     putBe32(out, static_cast<std::uint32_t>(crc32(0, typed.data(), static_cast<uInt>(typed.size()))));
 }
 
-Bytes storedZlib(const Bytes& raw)
-{
+Bytes storedZlib(const Bytes& raw) {
     Bytes out{0x78, 0x01};
     std::size_t pos = 0;
     do {
@@ -54,10 +48,9 @@ Bytes storedZlib(const Bytes& raw)
     return out;
 }
 
-} // namespace
+}  // namespace
 
-Bytes encodePng(int width, int height, const std::vector<Rgba8>& pixels)
-{
+Bytes encodePng(int width, int height, const std::vector<Rgba8>& pixels) {
     if (pixels.size() != static_cast<std::size_t>(width * height))
         throw std::invalid_argument("pixel count does not match the image size");
     Bytes out{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -65,12 +58,12 @@ Bytes encodePng(int width, int height, const std::vector<Rgba8>& pixels)
     Bytes header;
     putBe32(header, static_cast<std::uint32_t>(width));
     putBe32(header, static_cast<std::uint32_t>(height));
-    header.insert(header.end(), {8, 6, 0, 0, 0}); // depth 8, RGBA, deflate, no filter choice, no interlace
+    header.insert(header.end(), {8, 6, 0, 0, 0});  // depth 8, RGBA, deflate, no filter choice, no interlace
     putChunk(out, "IHDR", header);
 
     Bytes raw;
     for (int y = 0; y < height; ++y) {
-        raw.push_back(0); // filter: none
+        raw.push_back(0);  // filter: none
         for (int x = 0; x < width; ++x) {
             const Rgba8& p = pixels[static_cast<std::size_t>(y * width + x)];
             raw.insert(raw.end(), {p.r, p.g, p.b, p.a});
@@ -81,18 +74,16 @@ Bytes encodePng(int width, int height, const std::vector<Rgba8>& pixels)
     return out;
 }
 
-Bytes encodeCursor(const std::vector<Rgba8>& pixels, int hotX, int hotY)
-{
+Bytes encodeCursor(const std::vector<Rgba8>& pixels, int hotX, int hotY) {
     constexpr int kSize = 32;
     constexpr std::uint32_t kColourBytes = kSize * kSize * 4;
     constexpr std::uint32_t kMaskBytes = kSize * kSize / 8;
     constexpr std::uint32_t kHeaderBytes = 40;
-    if (pixels.size() != kSize * kSize)
-        throw std::invalid_argument("a cursor is 32 x 32 pixels");
+    if (pixels.size() != kSize * kSize) throw std::invalid_argument("a cursor is 32 x 32 pixels");
 
     Bytes out;
     putLe16(out, 0);
-    putLe16(out, 2); // cursor
+    putLe16(out, 2);  // cursor
     putLe16(out, 1);
     out.insert(out.end(), {kSize, kSize, 0, 0});
     putLe16(out, static_cast<std::uint32_t>(hotX));
@@ -102,13 +93,12 @@ Bytes encodeCursor(const std::vector<Rgba8>& pixels, int hotX, int hotY)
 
     putLe32(out, kHeaderBytes);
     putLe32(out, kSize);
-    putLe32(out, kSize * 2); // colour and mask stacked
+    putLe32(out, kSize * 2);  // colour and mask stacked
     putLe16(out, 1);
     putLe16(out, 32);
     putLe32(out, 0);
     putLe32(out, kColourBytes + kMaskBytes);
-    for (int i = 0; i < 4; ++i)
-        putLe32(out, 0);
+    for (int i = 0; i < 4; ++i) putLe32(out, 0);
 
     for (int y = kSize - 1; y >= 0; --y)
         for (int x = 0; x < kSize; ++x) {
@@ -126,4 +116,4 @@ Bytes encodeCursor(const std::vector<Rgba8>& pixels, int hotX, int hotY)
     return out;
 }
 
-} // namespace pictures
+}  // namespace pictures

@@ -16,4 +16,4 @@ Bytes encodePng(int width, int height, const std::vector<Rgba8>& pixels);
 // A one-image 32 x 32 cursor file: icon directory, bitmap header, BGRA rows bottom first, AND mask.
 Bytes encodeCursor(const std::vector<Rgba8>& pixels, int hotX, int hotY);
 
-} // namespace pictures
+}  // namespace pictures

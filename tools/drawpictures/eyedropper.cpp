@@ -13,8 +13,7 @@ struct Parts {
     double collarEnd;
 };
 
-Parts makeParts(Vec tip, Vec toward, const EyedropperSize& s)
-{
+Parts makeParts(Vec tip, Vec toward, const EyedropperSize& s) {
     Frame f(tip, toward);
     Shape tube = unite(polygon({f(0, -s.tipRadius), f(s.taperLength, -s.barrelHalf), f(s.barrelEnd, -s.barrelHalf),
                                 f(s.barrelEnd, s.barrelHalf), f(s.taperLength, s.barrelHalf), f(0, s.tipRadius)}),
@@ -27,23 +26,20 @@ Parts makeParts(Vec tip, Vec toward, const EyedropperSize& s)
     return {f, tube, collar, bulb, collarEnd};
 }
 
-} // namespace
+}  // namespace
 
-Shape eyedropperOutline(Vec tip, Vec toward, const EyedropperSize& size)
-{
+Shape eyedropperOutline(Vec tip, Vec toward, const EyedropperSize& size) {
     Parts p = makeParts(tip, toward, size);
     return unite(unite(p.tube, p.collar), p.bulb);
 }
 
-void drawEyedropper(Canvas& canvas, Vec tip, Vec toward, const EyedropperSize& s, const EyedropperColours& c)
-{
+void drawEyedropper(Canvas& canvas, Vec tip, Vec toward, const EyedropperSize& s, const EyedropperColours& c) {
     namespace pal = palette;
     Parts p = makeParts(tip, toward, s);
     const Frame& f = p.f;
 
     canvas.fillOutlined(p.tube, pal::glass, pal::glassEdge);
-    if (s.liquidLevel > 0)
-        canvas.fill(intersect(grow(p.tube, -1.0), f.before(s.liquidLevel)), c.liquid);
+    if (s.liquidLevel > 0) canvas.fill(intersect(grow(p.tube, -1.0), f.before(s.liquidLevel)), c.liquid);
     // A glint along the barrel's upper side reads as glass even at 16 pixels.
     Shape glint = capsule(f(s.taperLength + 0.5, -s.barrelHalf + 1.6), f(s.barrelEnd - 0.5, -s.barrelHalf + 1.6), 0.35);
     canvas.fill(glint, pal::highlight);
@@ -57,4 +53,4 @@ void drawEyedropper(Canvas& canvas, Vec tip, Vec toward, const EyedropperSize& s
     canvas.fill(shine, rgb(0xFFFFFF, 0.35));
 }
 
-} // namespace pictures
+}  // namespace pictures

@@ -1,5 +1,5 @@
-#include "frame.h"
 #include "glyphs.h"
+#include "frame.h"
 #include "palette.h"
 
 #include <cmath>
@@ -26,18 +26,20 @@ constexpr EyedropperSize kSmallDropper{
 const Vec kSmallTip{1.6, 14.4};
 const Vec kSmallToward{15, 1};
 
-Paint topDown(Colour top, Colour bottom, double y0 = 0, double y1 = 16)
-{
+Paint topDown(Colour top, Colour bottom, double y0 = 0, double y1 = 16) {
     return gradient({0, y0}, top, {0, y1}, bottom);
 }
 
 // Pages are laid on whole pixels so their outlines and text lines stay crisp.
-void drawPage(Canvas& canvas, int left, int top, int right, int bottom, int fold, int firstLine)
-{
-    Shape page = polygon({{double(left), double(top)}, {double(right - fold), double(top)}, {double(right), double(top + fold)},
-                          {double(right), double(bottom)}, {double(left), double(bottom)}});
+void drawPage(Canvas& canvas, int left, int top, int right, int bottom, int fold, int firstLine) {
+    Shape page = polygon({{double(left), double(top)},
+                          {double(right - fold), double(top)},
+                          {double(right), double(top + fold)},
+                          {double(right), double(bottom)},
+                          {double(left), double(bottom)}});
     canvas.fillOutlined(page, topDown(pal::paper, pal::paperShade, top, bottom), pal::paperEdge);
-    Shape flap = polygon({{double(right - fold - 1), double(top)}, {double(right - fold - 1), double(top + fold + 1)},
+    Shape flap = polygon({{double(right - fold - 1), double(top)},
+                          {double(right - fold - 1), double(top + fold + 1)},
                           {double(right), double(top + fold + 1)}});
     canvas.fillOutlined(flap, pal::paperShade, pal::paperEdge);
     for (int y = firstLine; y < bottom - 2; y += 2) {
@@ -46,16 +48,16 @@ void drawPage(Canvas& canvas, int left, int top, int right, int bottom, int fold
     }
 }
 
-void drawFolderBack(Canvas& canvas, double right, double bottom)
-{
-    Shape back = grow(polygon({{1.5, 2.5}, {5.5, 2.5}, {7, 4}, {right - 0.5, 4}, {right - 0.5, bottom - 0.5}, {1.5, bottom - 0.5}}), 0.5);
+void drawFolderBack(Canvas& canvas, double right, double bottom) {
+    Shape back = grow(
+        polygon({{1.5, 2.5}, {5.5, 2.5}, {7, 4}, {right - 0.5, 4}, {right - 0.5, bottom - 0.5}, {1.5, bottom - 0.5}}),
+        0.5);
     canvas.fillOutlined(back, pal::folderBack, pal::folderEdge);
 }
 
-} // namespace
+}  // namespace
 
-Canvas drawIcon()
-{
+Canvas drawIcon() {
     Canvas canvas(16, 16);
     EyedropperSize size = kSmallDropper;
     size.liquidLevel = 7.5;
@@ -64,16 +66,14 @@ Canvas drawIcon()
     return canvas;
 }
 
-Canvas drawEyedropperGlyph()
-{
+Canvas drawEyedropperGlyph() {
     Canvas canvas(16, 16);
     drawEyedropper(canvas, kSmallTip, kSmallToward, kSmallDropper,
                    {pal::glass, pal::glassEdge, pal::rubber, pal::rubberLight, pal::rubberEdge});
     return canvas;
 }
 
-Canvas drawOpenFolder()
-{
+Canvas drawOpenFolder() {
     Canvas canvas(16, 16);
     drawFolderBack(canvas, 14.5, 14);
     canvas.fillOutlined(roundedBox(3.5, 5, 13, 11, 0.3), pal::paper, pal::paperEdge);
@@ -82,18 +82,17 @@ Canvas drawOpenFolder()
     return canvas;
 }
 
-Canvas drawFolderArrow()
-{
+Canvas drawFolderArrow() {
     Canvas canvas(16, 16);
     drawFolderBack(canvas, 13, 13);
-    canvas.fillOutlined(roundedBox(1, 6, 13, 13, 0.6), topDown(pal::folderFrontLight, pal::folderFront, 6, 13), pal::folderEdge);
+    canvas.fillOutlined(roundedBox(1, 6, 13, 13, 0.6), topDown(pal::folderFrontLight, pal::folderFront, 6, 13),
+                        pal::folderEdge);
     Shape arrow = polygon({{6, 10.2}, {10, 10.2}, {10, 8.2}, {15.6, 12}, {10, 15.8}, {10, 13.8}, {6, 13.8}});
     canvas.fillOutlined(arrow, topDown(pal::green, pal::greenDark, 8, 16), pal::greenEdge);
     return canvas;
 }
 
-Canvas drawQuit()
-{
+Canvas drawQuit() {
     Canvas canvas(16, 16);
     std::vector<Vec> corners;
     for (int i = 0; i < 8; ++i) {
@@ -108,8 +107,7 @@ Canvas drawQuit()
     return canvas;
 }
 
-Canvas drawAbout()
-{
+Canvas drawAbout() {
     Canvas canvas(16, 16);
     canvas.fillOutlined(circle({8, 8}, 7.6), topDown(pal::blue, pal::blueDark, 1, 15), pal::blueEdge);
     std::vector<Vec> hook;
@@ -124,24 +122,39 @@ Canvas drawAbout()
     return canvas;
 }
 
-Canvas drawGlobe()
-{
+Canvas drawGlobe() {
     Canvas canvas(16, 16);
     Shape disc = circle({8, 8}, 7.7);
     canvas.fillOutlined(disc, gradient({4, 3}, rgb(0x7DBBF2), {12, 14}, pal::blueDark), pal::blueEdge);
     Shape inside = grow(disc, -1.0);
-    Shape americas = unite(polygon({{2.5, 4}, {5, 2.3}, {7, 2.8}, {7.6, 4.4}, {6.2, 6}, {5.6, 7.6}, {4.4, 7.1}, {3, 7.2}, {1.8, 5.6}}),
-                           polygon({{5.4, 8.4}, {7.6, 8.9}, {8.2, 10.6}, {7.1, 12.6}, {6.1, 14.8}, {5.1, 13}, {5.4, 11}, {4.8, 9.5}}));
-    Shape oldWorld = polygon({{9.6, 2.3}, {12.2, 2.0}, {14.2, 3.9}, {14.8, 6.1}, {13.1, 6.6}, {11.6, 6.1}, {10.6, 7.1},
-                              {11.6, 8.0}, {13.2, 8.5}, {13.7, 10.6}, {12.1, 12.6}, {11.0, 13.8}, {10.4, 11.6},
-                              {9.4, 10.1}, {9.1, 8.5}, {9.9, 6.6}, {9.4, 5.0}, {8.9, 3.5}});
-    canvas.fill(intersect(unite(americas, oldWorld), inside), gradient({4, 2}, rgb(0x8FD06A), {12, 14}, pal::greenDark));
+    Shape americas = unite(
+        polygon({{2.5, 4}, {5, 2.3}, {7, 2.8}, {7.6, 4.4}, {6.2, 6}, {5.6, 7.6}, {4.4, 7.1}, {3, 7.2}, {1.8, 5.6}}),
+        polygon({{5.4, 8.4}, {7.6, 8.9}, {8.2, 10.6}, {7.1, 12.6}, {6.1, 14.8}, {5.1, 13}, {5.4, 11}, {4.8, 9.5}}));
+    Shape oldWorld = polygon({{9.6, 2.3},
+                              {12.2, 2.0},
+                              {14.2, 3.9},
+                              {14.8, 6.1},
+                              {13.1, 6.6},
+                              {11.6, 6.1},
+                              {10.6, 7.1},
+                              {11.6, 8.0},
+                              {13.2, 8.5},
+                              {13.7, 10.6},
+                              {12.1, 12.6},
+                              {11.0, 13.8},
+                              {10.4, 11.6},
+                              {9.4, 10.1},
+                              {9.1, 8.5},
+                              {9.9, 6.6},
+                              {9.4, 5.0},
+                              {8.9, 3.5}});
+    canvas.fill(intersect(unite(americas, oldWorld), inside),
+                gradient({4, 2}, rgb(0x8FD06A), {12, 14}, pal::greenDark));
     canvas.fill(intersect(circle({5.5, 5}, 3.2), inside), rgb(0xFFFFFF, 0.20));
     return canvas;
 }
 
-Canvas drawPagePencil()
-{
+Canvas drawPagePencil() {
     Canvas canvas(16, 16);
     drawPage(canvas, 2, 0, 13, 16, 4, 3);
     Frame f({5.5, 15.3}, {15.6, 5.2});
@@ -156,12 +169,11 @@ Canvas drawPagePencil()
     return canvas;
 }
 
-Canvas drawTwoPages()
-{
+Canvas drawTwoPages() {
     Canvas canvas(16, 16);
     drawPage(canvas, 1, 0, 11, 12, 3, 3);
     drawPage(canvas, 5, 4, 15, 16, 3, 7);
     return canvas;
 }
 
-} // namespace pictures
+}  // namespace pictures

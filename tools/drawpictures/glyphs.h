@@ -15,4 +15,4 @@ Canvas drawPagePencil();
 Canvas drawTwoPages();
 Canvas drawBadge();
 
-} // namespace pictures
+}  // namespace pictures

@@ -11,8 +11,7 @@
 
 namespace pictures {
 
-std::vector<Picture> drawAll()
-{
+std::vector<Picture> drawAll() {
     auto png = [](const Canvas& c) { return encodePng(c.width(), c.height(), c.pixels()); };
     return {
         {"icon.png", png(drawIcon())},
@@ -29,10 +28,9 @@ std::vector<Picture> drawAll()
     };
 }
 
-} // namespace pictures
+}  // namespace pictures
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc != 2) {
         std::cerr << "usage: drawpictures <output directory>\n";
         return 2;
@@ -42,10 +40,10 @@ int main(int argc, char** argv)
         std::filesystem::create_directories(dir);
         for (const auto& picture : pictures::drawAll()) {
             std::ofstream out(dir / picture.fileName, std::ios::binary | std::ios::trunc);
-            out.write(reinterpret_cast<const char*>(picture.bytes.data()), static_cast<std::streamsize>(picture.bytes.size()));
+            out.write(reinterpret_cast<const char*>(picture.bytes.data()),
+                      static_cast<std::streamsize>(picture.bytes.size()));
             out.close();
-            if (!out)
-                throw std::runtime_error("cannot write " + (dir / picture.fileName).string());
+            if (!out) throw std::runtime_error("cannot write " + (dir / picture.fileName).string());
         }
     } catch (const std::exception& e) {
         std::cerr << "drawpictures: " << e.what() << '\n';

@@ -45,4 +45,4 @@ inline const Colour eraserEdge = rgb(0x8E3A48);
 
 inline const Colour white = rgb(0xFFFFFF);
 
-} // namespace pictures::palette
+}  // namespace pictures::palette

@@ -23,4 +23,4 @@ constexpr int kPickerHotY = 30;
 constexpr int kPickerVisiblePixels = 453;
 constexpr std::uint8_t kPickerMaxAlpha = 204;
 
-} // namespace pictures
+}  // namespace pictures

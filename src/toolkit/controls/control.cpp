@@ -320,8 +320,8 @@ bool TControl::DoButtonPress(GdkEventButton* event) {
 
 bool TControl::DoButtonRelease(GdkEventButton* event) {
     TPoint at = pointInWidget(widget_, *event);
-    bool click = pressed_ && event->button == 1 && !NativeClick() && at.X >= 0 && at.Y >= 0 && at.X < width_ &&
-                 at.Y < height_;
+    bool click =
+        pressed_ && event->button == 1 && !NativeClick() && at.X >= 0 && at.Y >= 0 && at.X < width_ && at.Y < height_;
     pressed_ = false;
     if (OnMouseUp) OnMouseUp(this, mouseButton(event->button), ShiftStateFromGdk(event->state), at.X, at.Y);
     if (click) Click();

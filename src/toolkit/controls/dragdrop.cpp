@@ -224,8 +224,8 @@ void BeginAutoDrag(TControl* source, TPoint screen, guint32 time) {
     gtk_widget_show(drag.grabber);
     gtk_grab_add(drag.grabber);
     drag.cursor = crDrag;
-    GdkGrabStatus status = gdk_pointer_grab(gtk_widget_get_window(drag.grabber), FALSE, kGrabEvents, nullptr,
-                                            cursorFor(crDrag), time);
+    GdkGrabStatus status =
+        gdk_pointer_grab(gtk_widget_get_window(drag.grabber), FALSE, kGrabEvents, nullptr, cursorFor(crDrag), time);
     if (status != GDK_GRAB_SUCCESS) {
         endGrab();
         return;

@@ -152,7 +152,9 @@ void TImage::holdWindowSurface(bool realized) {
     }
 }
 
-void TImage::DoRealizeChange(bool realized) { holdWindowSurface(realized); }
+void TImage::DoRealizeChange(bool realized) {
+    holdWindowSurface(realized);
+}
 
 void TImage::DoPaint(const TRect& area) {
     if (!picture_.Empty()) Canvas().DrawPart(0, 0, picture_, area);

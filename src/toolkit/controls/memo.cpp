@@ -86,8 +86,8 @@ void TMemo::SetProperty(const std::string& name, const TPropValue& value) {
         SetWordWrap(value.AsBoolean());
     } else if (name == "ScrollBars") {
         static const std::pair<const char*, TScrollStyle> styles[] = {
-            {"ssNone", ssNone},         {"ssHorizontal", ssHorizontal},         {"ssVertical", ssVertical},
-            {"ssBoth", ssBoth},         {"ssAutoHorizontal", ssAutoHorizontal}, {"ssAutoVertical", ssAutoVertical},
+            {"ssNone", ssNone},        {"ssHorizontal", ssHorizontal},         {"ssVertical", ssVertical},
+            {"ssBoth", ssBoth},        {"ssAutoHorizontal", ssAutoHorizontal}, {"ssAutoVertical", ssAutoVertical},
             {"ssAutoBoth", ssAutoBoth}};
         SetScrollBars(value.AsEnum(styles, "unknown scroll bars"));
     } else {

@@ -94,8 +94,8 @@ void TPanel::Paint() {
     }
     if (bevelOuter_ == bvRaised || bevelOuter_ == bvLowered) {
         GtkShadowType shadow = bevelOuter_ == bvRaised ? GTK_SHADOW_OUT : GTK_SHADOW_IN;
-        gtk_paint_shadow(style, window, GTK_STATE_NORMAL, shadow, nullptr, box, "frame", inset, inset,
-                         w - 2 * inset, h - 2 * inset);
+        gtk_paint_shadow(style, window, GTK_STATE_NORMAL, shadow, nullptr, box, "frame", inset, inset, w - 2 * inset,
+                         h - 2 * inset);
     }
 }
 
@@ -108,7 +108,7 @@ void TPanel::SetProperty(const std::string& name, const TPropValue& value) {
         SetBevelOuter(value.AsEnum(bevels, "unknown bevel"));
     } else if (name == "BorderStyle") {
         static const std::pair<const char*, TControlBorderStyle> styles[] = {{"bsSingle", bsSingleBorder},
-                                                                              {"bsNone", bsNoBorder}};
+                                                                             {"bsNone", bsNoBorder}};
         SetBorderStyle(value.AsEnum(styles, "unknown border style"));
     } else {
         TWinControl::SetProperty(name, value);

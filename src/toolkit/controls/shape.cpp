@@ -122,11 +122,15 @@ void TShape::Paint(cairo_t* cr) {
 }
 
 void TShape::SetProperty(const std::string& name, const TPropValue& value) {
-    static const std::pair<const char*, TPenStyle> penStyles[] = {
-        {"psSolid", psSolid},       {"psDash", psDash},           {"psDot", psDot},   {"psDashDot", psDashDot},
-        {"psDashDotDot", psDashDotDot}, {"psInsideFrame", psInsideFrame}, {"psClear", psClear}};
+    static const std::pair<const char*, TPenStyle> penStyles[] = {{"psSolid", psSolid},
+                                                                  {"psDash", psDash},
+                                                                  {"psDot", psDot},
+                                                                  {"psDashDot", psDashDot},
+                                                                  {"psDashDotDot", psDashDotDot},
+                                                                  {"psInsideFrame", psInsideFrame},
+                                                                  {"psClear", psClear}};
     static const std::pair<const char*, TShapeType> shapes[] = {
-        {"stRectangle", stRectangle}, {"stSquare", stSquare},   {"stRoundRect", stRoundRect},
+        {"stRectangle", stRectangle},     {"stSquare", stSquare},   {"stRoundRect", stRoundRect},
         {"stRoundSquare", stRoundSquare}, {"stEllipse", stEllipse}, {"stCircle", stCircle}};
     if (name == "Brush.Color") {
         brush_.SetColor(value.AsColor());

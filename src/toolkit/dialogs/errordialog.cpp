@@ -48,8 +48,8 @@ void fitMessage(GtkMessageDialog* dialog, GtkWindow* parent, const std::string& 
 
 bool RunErrorDialog(const std::string& caption, const std::string& text) {
     GtkWindow* parent = Application->DialogParent();
-    GtkWidget* dialog = gtk_message_dialog_new(parent, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_OK_CANCEL,
-                                               "%s", text.c_str());
+    GtkWidget* dialog =
+        gtk_message_dialog_new(parent, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_OK_CANCEL, "%s", text.c_str());
     gtk_window_set_title(GTK_WINDOW(dialog), caption.c_str());
     fitMessage(GTK_MESSAGE_DIALOG(dialog), parent, text);
     // Before the main window shows there is nothing to centre on, and the screen's corner is no place for it.

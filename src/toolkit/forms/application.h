@@ -58,8 +58,10 @@ public:
         using R = decltype(fn());
         // Widgets being destroyed still emit signals; no handler runs while anything is torn down.
         if (tearingDown_ > 0) {
-            if constexpr (std::is_void_v<R>) return;
-            else return R{};
+            if constexpr (std::is_void_v<R>)
+                return;
+            else
+                return R{};
         }
         try {
             return std::forward<Fn>(fn)();

@@ -370,28 +370,35 @@ void TForm::SetProperty(const std::string& name, const TPropValue& value) {
         SetClientHeight(value.AsInteger());
     } else if (name == "BorderStyle") {
         static const std::pair<const char*, TBorderStyle> styles[] = {
-            {"bsNone", bsNone},         {"bsSingle", bsSingle},         {"bsSizeable", bsSizeable},
-            {"bsDialog", bsDialog},     {"bsToolWindow", bsToolWindow}, {"bsSizeToolWin", bsSizeToolWin}};
+            {"bsNone", bsNone},     {"bsSingle", bsSingle},         {"bsSizeable", bsSizeable},
+            {"bsDialog", bsDialog}, {"bsToolWindow", bsToolWindow}, {"bsSizeToolWin", bsSizeToolWin}};
         SetBorderStyle(value.AsEnum(styles, "unknown border style"));
     } else if (name == "BorderIcons") {
         TBorderIcons icons{false, false, false, false};
         for (const auto& icon : value.AsSet()) {
-            if (icon == "biSystemMenu") icons.SystemMenu = true;
-            else if (icon == "biMinimize") icons.Minimize = true;
-            else if (icon == "biMaximize") icons.Maximize = true;
-            else if (icon == "biHelp") icons.Help = true;
-            else throw EComponentError("unknown border icon " + icon);
+            if (icon == "biSystemMenu")
+                icons.SystemMenu = true;
+            else if (icon == "biMinimize")
+                icons.Minimize = true;
+            else if (icon == "biMaximize")
+                icons.Maximize = true;
+            else if (icon == "biHelp")
+                icons.Help = true;
+            else
+                throw EComponentError("unknown border icon " + icon);
         }
         SetBorderIcons(icons);
     } else if (name == "Position") {
-        static const std::pair<const char*, TPosition> positions[] = {
-            {"poDesigned", poDesigned},         {"poDefault", poDefault},
-            {"poScreenCenter", poScreenCenter}, {"poDesktopCenter", poDesktopCenter},
-            {"poMainFormCenter", poMainFormCenter}, {"poOwnerFormCenter", poOwnerFormCenter}};
+        static const std::pair<const char*, TPosition> positions[] = {{"poDesigned", poDesigned},
+                                                                      {"poDefault", poDefault},
+                                                                      {"poScreenCenter", poScreenCenter},
+                                                                      {"poDesktopCenter", poDesktopCenter},
+                                                                      {"poMainFormCenter", poMainFormCenter},
+                                                                      {"poOwnerFormCenter", poOwnerFormCenter}};
         SetPosition(value.AsEnum(positions, "unknown position"));
     } else if (name == "FormStyle") {
         static const std::pair<const char*, TFormStyle> styles[] = {{"fsNormal", fsNormal},
-                                                                     {"fsStayOnTop", fsStayOnTop}};
+                                                                    {"fsStayOnTop", fsStayOnTop}};
         SetFormStyle(value.AsEnum(styles, "unsupported form style"));
     } else if (name == "Menu") {
         pendingMenu_ = value.AsIdentifier();

@@ -62,10 +62,10 @@ using THandler = typename THandlerOf<Event>::type;
 
 #define FORM_FIELDS(LIST) LIST(FORM_DECLARE_FIELD_)
 #define FORM_HANDLERS(LIST) LIST(FORM_DECLARE_HANDLER_)
-#define FORM_CLASS(Form, FIELDS, HANDLERS)                                                       \
-    [] {                                                                                         \
-        using FormClassSelf_ = Form;                                                             \
-        return TFormClass{#Form, {FIELDS(FORM_FIELD_ENTRY_)}, {HANDLERS(FORM_HANDLER_ENTRY_)}};  \
+#define FORM_CLASS(Form, FIELDS, HANDLERS)                                                      \
+    [] {                                                                                        \
+        using FormClassSelf_ = Form;                                                            \
+        return TFormClass{#Form, {FIELDS(FORM_FIELD_ENTRY_)}, {HANDLERS(FORM_HANDLER_ENTRY_)}}; \
     }()
 
 #define FORM_DECLARE_FIELD_(Class, Name) Class* Name = nullptr;

@@ -33,14 +33,22 @@ TComponentFactory factory() {
 
 std::map<std::string, TComponentFactory>& classRegistry() {
     static std::map<std::string, TComponentFactory> registry{
-        {"TLabel", factory<TLabel>()},           {"TShape", factory<TShape>()},
-        {"TPanel", factory<TPanel>()},           {"TButton", factory<TButton>()},
-        {"TBitBtn", factory<TBitBtn>()},         {"TEdit", factory<TEdit>()},
-        {"TSpinEdit", factory<TSpinEdit>()},     {"TTrackBar", factory<TTrackBar>()},
-        {"TMemo", factory<TMemo>()},             {"TImage", factory<TImage>()},
-        {"TMainMenu", factory<TMainMenu>()},     {"TPopupMenu", factory<TPopupMenu>()},
-        {"TMenuItem", factory<TMenuItem>()},     {"TTimer", factory<TTimer>()},
-        {"TColorDialog", factory<TColorDialog>()}, {"TOpenDialog", factory<TOpenDialog>()},
+        {"TLabel", factory<TLabel>()},
+        {"TShape", factory<TShape>()},
+        {"TPanel", factory<TPanel>()},
+        {"TButton", factory<TButton>()},
+        {"TBitBtn", factory<TBitBtn>()},
+        {"TEdit", factory<TEdit>()},
+        {"TSpinEdit", factory<TSpinEdit>()},
+        {"TTrackBar", factory<TTrackBar>()},
+        {"TMemo", factory<TMemo>()},
+        {"TImage", factory<TImage>()},
+        {"TMainMenu", factory<TMainMenu>()},
+        {"TPopupMenu", factory<TPopupMenu>()},
+        {"TMenuItem", factory<TMenuItem>()},
+        {"TTimer", factory<TTimer>()},
+        {"TColorDialog", factory<TColorDialog>()},
+        {"TOpenDialog", factory<TOpenDialog>()},
         {"TSaveDialog", factory<TSaveDialog>()},
     };
     return registry;

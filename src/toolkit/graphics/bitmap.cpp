@@ -45,9 +45,13 @@ std::shared_ptr<GdkPixmap> duplicate(GdkPixmap* from, std::int32_t width, std::i
 
 TBitmap::TBitmap() = default;
 
-TBitmap::~TBitmap() { release(); }
+TBitmap::~TBitmap() {
+    release();
+}
 
-TBitmap::TBitmap(const TBitmap& other) { copyFrom(other); }
+TBitmap::TBitmap(const TBitmap& other) {
+    copyFrom(other);
+}
 
 TBitmap& TBitmap::operator=(const TBitmap& other) {
     if (this != &other) {
@@ -60,8 +64,7 @@ TBitmap& TBitmap::operator=(const TBitmap& other) {
 void TBitmap::copyFrom(const TBitmap& other) {
     if (other.Empty()) return;
     // what is drawn later through a canvas handed out before must not reach the copy
-    pixmap_ = other.canvas_ ? duplicate(other.pixmap_.get(), other.width_, other.height_, other.depth_)
-                            : other.pixmap_;
+    pixmap_ = other.canvas_ ? duplicate(other.pixmap_.get(), other.width_, other.height_, other.depth_) : other.pixmap_;
     width_ = other.width_;
     height_ = other.height_;
     depth_ = other.depth_;
@@ -92,7 +95,9 @@ void TBitmap::release() {
     width_ = height_ = depth_ = 0;
 }
 
-unsigned long TBitmap::XPixmap() const { return pixmap_ ? GDK_PIXMAP_XID(pixmap_.get()) : 0; }
+unsigned long TBitmap::XPixmap() const {
+    return pixmap_ ? GDK_PIXMAP_XID(pixmap_.get()) : 0;
+}
 
 TCanvas& TBitmap::Canvas() {
     if (!pixmap_) throw EInvalidGraphicOperation("Cannot draw on an empty bitmap");

@@ -77,8 +77,7 @@ GdkGC* TCanvas::xorGc() {
 
 void TCanvas::Draw(std::int32_t x, std::int32_t y, const TBitmap& bitmap) {
     if (bitmap.Empty()) return;
-    gdk_draw_drawable(drawable_, gc(), GDK_DRAWABLE(bitmap.Handle()), 0, 0, x, y, bitmap.Width(),
-                      bitmap.Height());
+    gdk_draw_drawable(drawable_, gc(), GDK_DRAWABLE(bitmap.Handle()), 0, 0, x, y, bitmap.Width(), bitmap.Height());
 }
 
 void TCanvas::DrawPart(std::int32_t x, std::int32_t y, const TBitmap& bitmap, const TRect& part) {

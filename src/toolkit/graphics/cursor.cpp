@@ -8,10 +8,16 @@
 
 namespace {
 
-std::uint32_t le16(const unsigned char* p) { return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8; }
-std::uint32_t le32(const unsigned char* p) { return le16(p) | le16(p + 2) << 16; }
+std::uint32_t le16(const unsigned char* p) {
+    return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8;
+}
+std::uint32_t le32(const unsigned char* p) {
+    return le16(p) | le16(p + 2) << 16;
+}
 
-[[noreturn]] void bad(const std::string& what) { throw EInvalidGraphic("Invalid cursor file: " + what); }
+[[noreturn]] void bad(const std::string& what) {
+    throw EInvalidGraphic("Invalid cursor file: " + what);
+}
 
 }  // namespace
 

@@ -41,8 +41,7 @@ Visual* visualForDepth(Display* dpy, int depth, int* visualClass) {
 }
 
 // An image of one tile in a segment shared with the server; nullptr where the server cannot use one.
-XImage* sharedTile(Display* dpy, Visual* visual, int depth, unsigned width, unsigned height,
-                   XShmSegmentInfo& info) {
+XImage* sharedTile(Display* dpy, Visual* visual, int depth, unsigned width, unsigned height, XShmSegmentInfo& info) {
     XImage* image = XShmCreateImage(dpy, visual, static_cast<unsigned>(depth), ZPixmap, nullptr, &info, width, height);
     if (!image) return nullptr;
     info.shmid = shmget(IPC_PRIVATE, static_cast<std::size_t>(image->bytes_per_line) * height, IPC_CREAT | 0600);
@@ -166,8 +165,8 @@ void TPixelImage::fetchTile(std::int32_t x, std::int32_t y) const {
 }
 
 std::uint32_t TPixelImage::rawPixel(std::int32_t x, std::int32_t y) const {
-    const auto* row = reinterpret_cast<const unsigned char*>(tile_->data) +
-                      static_cast<std::ptrdiff_t>(y) * tile_->bytes_per_line;
+    const auto* row =
+        reinterpret_cast<const unsigned char*>(tile_->data) + static_cast<std::ptrdiff_t>(y) * tile_->bytes_per_line;
     const bool msb = tile_->byte_order == MSBFirst;
     switch (tile_->bits_per_pixel) {
     case 32: {
@@ -184,10 +183,8 @@ std::uint32_t TPixelImage::rawPixel(std::int32_t x, std::int32_t y) const {
         const unsigned char* p = row + 2 * x;
         return msb ? (std::uint32_t{p[0]} << 8 | p[1]) : (std::uint32_t{p[1]} << 8 | p[0]);
     }
-    case 8:
-        return row[x];
-    default:
-        return static_cast<std::uint32_t>(XGetPixel(tile_, x, y));
+    case 8: return row[x];
+    default: return static_cast<std::uint32_t>(XGetPixel(tile_, x, y));
     }
 }
 

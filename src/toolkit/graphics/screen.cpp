@@ -46,9 +46,8 @@ TRect monitorRect(GdkScreen* screen, gint monitor) {
 
 TScreen::TScreen() : screen_(gdk_screen_get_default()) {
     if (!screen_) throw EInvalidGraphicOperation("No screen to work on: the display is not open");
-    const TResolution measured{
-        ScreenResolution(gdk_screen_get_width(screen_), gdk_screen_get_width_mm(screen_)),
-        ScreenResolution(gdk_screen_get_height(screen_), gdk_screen_get_height_mm(screen_))};
+    const TResolution measured{ScreenResolution(gdk_screen_get_width(screen_), gdk_screen_get_width_mm(screen_)),
+                               ScreenResolution(gdk_screen_get_height(screen_), gdk_screen_get_height_mm(screen_))};
     const TResolution layout = LayoutResolution(measured, textResolution(screen_));
     pixelsPerInchX_ = layout.X;
     pixelsPerInchY_ = layout.Y;
@@ -85,8 +84,8 @@ TPoint TScreen::CursorPos() const {
     Window root = 0, child = 0;
     int rootX = 0, rootY = 0, winX = 0, winY = 0;
     unsigned mask = 0;
-    if (!XQueryPointer(dpy, GDK_WINDOW_XID(gdk_screen_get_root_window(screen_)), &root, &child, &rootX, &rootY,
-                       &winX, &winY, &mask))
+    if (!XQueryPointer(dpy, GDK_WINDOW_XID(gdk_screen_get_root_window(screen_)), &root, &child, &rootX, &rootY, &winX,
+                       &winY, &mask))
         return TPoint{};
     return TPoint{rootX, rootY};
 }

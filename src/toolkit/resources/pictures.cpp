@@ -46,8 +46,8 @@ GdkPixbuf* LoadPicture(const std::string& name) {
         if (!p.decoded) {
             GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
             GError* error = nullptr;
-            bool ok = gdk_pixbuf_loader_write(loader, p.data, p.size, &error) &&
-                      gdk_pixbuf_loader_close(loader, &error);
+            bool ok =
+                gdk_pixbuf_loader_write(loader, p.data, p.size, &error) && gdk_pixbuf_loader_close(loader, &error);
             if (ok) {
                 p.decoded = gdk_pixbuf_loader_get_pixbuf(loader);
                 if (p.decoded) g_object_ref(p.decoded);

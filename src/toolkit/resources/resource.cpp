@@ -20,8 +20,7 @@ std::vector<TResource>& resourceList() {
 
 }  // namespace
 
-void RegisterResource(const std::string& name, const std::string& type, const unsigned char* data,
-                      std::size_t size) {
+void RegisterResource(const std::string& name, const std::string& type, const unsigned char* data, std::size_t size) {
     TResource entry{name, upperCase(type), data, size};
     auto& list = resourceList();
     auto it = std::find_if(list.begin(), list.end(),

@@ -13,8 +13,7 @@ struct TResource {
 };
 
 // A later entry of the same name and type replaces the earlier one.
-void RegisterResource(const std::string& name, const std::string& type, const unsigned char* data,
-                      std::size_t size);
+void RegisterResource(const std::string& name, const std::string& type, const unsigned char* data, std::size_t size);
 // nullptr when there is none; the type is compared upper-cased.
 const TResource* FindResource(const std::string& name, const std::string& type);
 // Throws EResNotFound "Resource \"<name>\" not found".
