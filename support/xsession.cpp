@@ -473,6 +473,14 @@ void XSession::closeThroughWindowManager(Window w) {
     XFlush(dpy_);
 }
 
+bool XSession::pointerGrabbedElsewhere() {
+    const int status = XGrabPointer(dpy_, DefaultRootWindow(dpy_), False, ButtonPressMask, GrabModeAsync, GrabModeAsync,
+                                    None, None, CurrentTime);
+    if (status == GrabSuccess) XUngrabPointer(dpy_, CurrentTime);
+    XSync(dpy_, False);
+    return status == AlreadyGrabbed;
+}
+
 void XSession::focus(Window w) {
     ErrorTrap trap(dpy_);
     XSetInputFocus(dpy_, w, RevertToPointerRoot, CurrentTime);

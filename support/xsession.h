@@ -110,6 +110,9 @@ public:
     // Asks the window manager to close `w`, as its close button does (_NET_CLOSE_WINDOW): it handles
     // the request after everything it was sent before, a drag's last moves included.
     void closeThroughWindowManager(Window w);
+    // True while another client holds the pointer grabbed, as a window manager does while it
+    // moves a window.
+    bool pointerGrabbedElsewhere();
     // Gives the keyboard focus to the window (there is no window manager to do it).
     void focus(Window w);
     void raise(Window w);

@@ -9,6 +9,9 @@ jobs="$(nproc)"
 # A warning fails the run, with g++ and clang alike.
 werror=-DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 
+# Every C++ file in the layout of .clang-format.
+find src tests support bench fuzz tools \( -name '*.cpp' -o -name '*.h' \) -print0 | xargs -0 clang-format --dry-run -Werror
+
 # With the library's own checks of every string and container index, which see what the sanitizers
 # cannot: a short string lives inside its object, where no byte past its end is poisoned.
 cmake -S . -B build-asan "$werror" -DTINTLIFTER_PURE_ONLY=ON -DTINTLIFTER_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug \

@@ -51,15 +51,11 @@ TEST_P(WindowPlace, ReopensExactlyWhereItClosedStartAfterStartAndAfterAMove) {
         },
         20s))
         << "the window never moved";
-    // A loaded window manager may still be handling the drag's last moves, and the program hears of
-    // each from it: the close must not race them, so it waits until the frame holds still.
-    ASSERT_TRUE(ts::waitUntil(
-        [&] {
-            const std::array<int, 2> before = moved;
-            return (moved = placeOf(frame())) == before;
-        },
-        10s, 200ms))
-        << "the window never came to rest";
+    // A loaded window manager may still be handling the drag's last moves: the place is taken once
+    // it has let the pointer go, which it does after the last of them.
+    ASSERT_TRUE(ts::waitUntil([&] { return !session->pointerGrabbedElsewhere(); }, 10s))
+        << "the window manager never ended the move";
+    moved = placeOf(frame());
     closeProgram();
     EXPECT_EQ(storedValue(settings(), "WinPosX"), std::to_string(moved[0]));
     EXPECT_EQ(storedValue(settings(), "WinPosY"), std::to_string(moved[1]));
